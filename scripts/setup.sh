@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Installs what the build and the tests need, only when it is missing. Safe to run again.
+set -euo pipefail
+top="$(cd "$(dirname "$0")/.." && pwd)"
+
+# Debian packages, by purpose. Keep this list the single place that names them.
+web_pkgs=(nodejs ca-certificates)
+host_pkgs=(build-essential cmake pkg-config libwebkit2gtk-4.1-dev libbrotli-dev libsecret-1-dev
+  libsqlite3-dev libssl-dev libcurl4-openssl-dev nlohmann-json3-dev libasio-dev brotli
+  googletest libgtest-dev libgmock-dev)
+test_pkgs=(xvfb xauth dbus gnome-keyring xdotool fonts-dejavu-core ledger)
+
+wanted=("${web_pkgs[@]}" "${test_pkgs[@]}")
+if [ -f "$top/host/CMakeLists.txt" ]; then wanted+=("${host_pkgs[@]}"); fi
+if [ -n "${LEDGORA_EXTRA_PKGS:-}" ]; then read -r -a extra <<<"$LEDGORA_EXTRA_PKGS"; wanted+=("${extra[@]}"); fi
+
+missing=()
+for p in "${wanted[@]}"; do
+  # nodejs may come from another repository as long as it is Node 20 or newer (checked below).
+  if [ "$p" = nodejs ] && command -v node >/dev/null 2>&1; then continue; fi
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+
+if [ "${#missing[@]}" -gt 0 ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Faltan paquetes del sistema. Instálelos con:" >&2
+    echo "sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
+    exit 1
+  fi
+  echo "Instalando paquetes del sistema: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  # A fresh machine has no package lists yet; refresh them when they are absent or old.
+  if [ -z "$(find /var/lib/apt/lists -maxdepth 1 -name '*Packages*' -mmin -1440 2>/dev/null | head -n 1)" ]; then
+    apt-get update -q
+  fi
+  apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+node_major="$(node -p 'process.versions.node.split(".")[0]' 2>/dev/null || echo 0)"
+if [ "$node_major" -lt 20 ]; then
+  echo "Se necesita Node.js 20 o posterior; la versión instalada es $(node --version 2>/dev/null || echo 'ninguna')." >&2
+  exit 1
+fi
+
+# npm ci only when node_modules is missing or older than the lockfile.
+stamp="$top/web/node_modules/.ledgora-lock-stamp"
+if [ ! -f "$stamp" ] || ! cmp -s "$top/web/package-lock.json" "$stamp"; then
+  (cd "$top/web" && npm ci --no-audit --no-fund)
+  cp "$top/web/package-lock.json" "$stamp"
+fi
