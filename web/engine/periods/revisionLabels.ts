@@ -1,0 +1,42 @@
+// Labels of the revisions kept before each labelled change. A revision records the
+// state before the change its label names, so the label reads as the change itself.
+
+export const REVISION_LABELS = {
+  confirmOperation: 'Confirmar movimiento',
+  registerManualEntry: 'Registrar asiento manual',
+  registerOpening: 'Registrar apertura',
+  registerInitialStock: 'Registrar inventario inicial',
+  registerAsset: 'Registrar activo',
+  deleteAsset: 'Eliminar activo',
+  deleteOperation: 'Eliminar movimiento',
+  deleteEntry: 'Eliminar asiento',
+  addAccount: 'Agregar cuenta',
+  confirmDocument: 'Confirmar documento',
+  matchBankTransaction: 'Relacionar movimiento bancario',
+  changePeriod: 'Cambiar periodo',
+  changeMethod: 'Cambiar método',
+  changeValuation: 'Cambiar valuación',
+  beforeImport: 'Antes de importar documentos',
+  beforeChatProposal: 'Antes de aplicar indicación del chat',
+} as const;
+
+/** "Registrar Compra", "Registrar Gasto"…: the operation type's label after "Registrar ". */
+export function registerOperationLabel(typeLabel: string): string {
+  return `Registrar ${typeLabel}`;
+}
+
+export function chatLabel(kind: string): string {
+  return `Chat: ${kind}`;
+}
+
+export function closingLabel(period: string, ruleSetId: string): string {
+  return `Cierre ${period} · ${ruleSetId}`;
+}
+
+export function reopeningLabel(trimmedReason: string): string {
+  return `Reapertura: ${trimmedReason}`;
+}
+
+export function recoveryLabel(restoredLabel: string): string {
+  return `Antes de restaurar: ${restoredLabel}`;
+}
