@@ -70,7 +70,7 @@ export function computeTaxes(
 
   if (month > 1 && config.priorPeriodConfirmed !== true) return stop(TAX_NOTES.PRIOR_PERIOD);
 
-  // Steps 5 and 6 and the observations already say why.
+  // The withholding and opening notes above, or the observations, already say why.
   if (!retentionsConfirmed || !openingConfirmed || issues.some((issue) => issue.severity === 'error')) {
     return stop();
   }
