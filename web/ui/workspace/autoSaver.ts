@@ -1,0 +1,48 @@
+// Automatic saving: every change restarts a 400 ms wait, so a burst of edits ends in
+// one save of the latest state. Each change takes a sequence number; only the save of
+// the newest change may report "saved", so an older save that finishes late never
+// hides newer unsaved work.
+
+export const AUTOSAVE_DELAY_MS = 400;
+
+export type SaveState = 'saving' | 'saved';
+
+export interface AutoSaverOptions<T> {
+  save: (value: T) => Promise<void>;
+  onState: (state: SaveState) => void;
+  onFailure: (failure: unknown) => void;
+  delayMs?: number;
+}
+
+export interface AutoSaver<T> {
+  /** Records a change; the value is saved once no further change arrives for the delay. */
+  changed(value: T): void;
+  /** Drops a pending save (the workspace is going away). */
+  cancel(): void;
+}
+
+export function createAutoSaver<T>({ save, onState, onFailure, delayMs = AUTOSAVE_DELAY_MS }: AutoSaverOptions<T>): AutoSaver<T> {
+  let sequence = 0;
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  return {
+    changed(value) {
+      sequence += 1;
+      const mine = sequence;
+      onState('saving');
+      if (timer !== undefined) clearTimeout(timer);
+      timer = setTimeout(() => {
+        timer = undefined;
+        save(value).then(
+          () => {
+            if (mine === sequence) onState('saved');
+          },
+          onFailure,
+        );
+      }, delayMs);
+    },
+    cancel() {
+      if (timer !== undefined) clearTimeout(timer);
+      timer = undefined;
+    },
+  };
+}
