@@ -1,0 +1,62 @@
+import { Decimal } from '../shared/decimal';
+import { ZERO, raise, type Books } from './books';
+import { ACCOUNT } from './chart';
+import { postChecked } from './entryCheck';
+import { buildLines } from './entryLines';
+import { listOf } from './projectChecks';
+import type { FixedAsset, JournalEntry } from './types';
+import { isAmountText, isIsoDate, isPeriod, toMoney } from './values';
+
+/**
+ * Straight-line charge per whole month, counting the month the asset became
+ * available in full; the last month takes what rounding left, so the charges
+ * add up to the depreciable amount.
+ */
+export function postAssetCharges(books: Books): void {
+  for (const asset of listOf(books.project.assets)) {
+    if (!isUsable(asset)) {
+      raise(books, 'ASSET_INPUT', [asset.name]);
+      continue;
+    }
+    if (!isPeriod(books.period)) continue;
+    const life = asset.usefulLifeMonths;
+    const elapsed =
+      (Number(books.period.slice(0, 4)) - Number(asset.startDate.slice(0, 4))) * 12 +
+      (Number(books.period.slice(5, 7)) - Number(asset.startDate.slice(5, 7)));
+    if (elapsed < 0 || elapsed >= life) continue;
+
+    const depreciable = new Decimal(asset.cost.trim()).minus(asset.residual.trim());
+    const monthly = depreciable.div(life).toDecimalPlaces(2);
+    const charge = elapsed === life - 1 ? depreciable.minus(monthly.times(elapsed)) : monthly;
+
+    const depreciation = asset.type !== 'amortization';
+    const operationId = `asset:${asset.id}:${books.period}`;
+    const expenseAccount = asset.expenseAccountCode ? asset.expenseAccountCode : ACCOUNT.depreciationExpense;
+    const built = buildLines(operationId, [
+      [expenseAccount, charge, ZERO],
+      [depreciation ? ACCOUNT.accumulatedDepreciation : ACCOUNT.accumulatedAmortization, ZERO, charge],
+    ]);
+    const entry: JournalEntry = {
+      id: `op:${operationId}`,
+      operationId,
+      date: books.periodStart,
+      concept: `${depreciation ? 'Depreciación' : 'Amortización'}: ${asset.name}`,
+      kind: 'adjustment',
+      sourceIds: [],
+      lines: built.lines,
+    };
+    postChecked(books, entry, built.amounts);
+    raise(books, 'ASSET_POLICY', [asset.name, toMoney(charge)]);
+  }
+}
+
+function isUsable(asset: FixedAsset): boolean {
+  return (
+    isIsoDate(asset.startDate) &&
+    isAmountText(asset.cost) &&
+    isAmountText(asset.residual) &&
+    !new Decimal(asset.cost.trim()).lt(asset.residual.trim()) &&
+    Number.isInteger(asset.usefulLifeMonths) &&
+    asset.usefulLifeMonths > 0
+  );
+}

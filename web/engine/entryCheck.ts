@@ -1,0 +1,75 @@
+import { Decimal } from '../shared/decimal';
+import { ZERO, raise, type Books, type LineAmount } from './books';
+import type { JournalEntry } from './types';
+import { inPeriod, isAmountText, isIsoDate, toMoney } from './values';
+
+/**
+ * The check every entry passes before it is posted. Raises its observations and
+ * returns the parsed line amounts when the entry may post, or null when it may not.
+ * `known` carries amounts the engine generated itself, so they are not parsed again.
+ */
+export function checkEntry(books: Books, entry: JournalEntry, known?: readonly LineAmount[]): LineAmount[] | null {
+  const location = entry.id;
+  let failed = false;
+
+  const date = entry.date;
+  const datedWrong =
+    !isIsoDate(date) ||
+    (entry.kind === 'opening' ? date > books.periodStart : !inPeriod(date, books.period));
+  if (datedWrong) {
+    raise(books, 'ENTRY_PERIOD', [entry.concept, String(date)], { location });
+    failed = true;
+  }
+
+  const lines = Array.isArray(entry.lines) ? entry.lines : [];
+  if (lines.length < 2) {
+    raise(books, 'ENTRY_LINES', [entry.concept], { location });
+    failed = true;
+  }
+
+  const amounts: LineAmount[] = new Array(lines.length);
+  for (let i = 0; i < lines.length; i++) {
+    const line = lines[i];
+    if (!books.chart.has(line.accountCode)) {
+      raise(books, 'ACCOUNT_UNKNOWN', [String(line.accountCode)], { location });
+      failed = true;
+    }
+    const given = known?.[i];
+    const valid = given
+      ? !given.debit.lt(0) && !given.credit.lt(0)
+      : isAmountText(line.debit) && isAmountText(line.credit);
+    if (!valid) {
+      raise(books, 'ENTRY_AMOUNT', [String(line.accountCode), String(line.debit), String(line.credit)], { location });
+      failed = true;
+      continue;
+    }
+    const amount = given ?? { debit: new Decimal(line.debit.trim()), credit: new Decimal(line.credit.trim()) };
+    if (amount.debit.gt(0) && amount.credit.gt(0)) {
+      raise(books, 'ENTRY_BOTH', [String(line.accountCode)], { location });
+      failed = true;
+    }
+    amounts[i] = amount;
+  }
+  if (failed) return null;
+
+  let debits = ZERO;
+  let credits = ZERO;
+  for (const amount of amounts) {
+    debits = debits.plus(amount.debit);
+    credits = credits.plus(amount.credit);
+  }
+  if (!debits.eq(credits)) {
+    raise(books, 'UNBALANCED', [entry.concept, toMoney(debits), toMoney(credits)], { location });
+    return null;
+  }
+  return amounts;
+}
+
+/** Posts the entry when it passes the check; reports whether it did. */
+export function postChecked(books: Books, entry: JournalEntry, known?: readonly LineAmount[]): boolean {
+  const amounts = checkEntry(books, entry, known);
+  if (!amounts) return false;
+  books.entries.push(entry);
+  books.ledger.post(entry, amounts);
+  return true;
+}

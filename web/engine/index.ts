@@ -1,0 +1,47 @@
+export { newId, toMoney, toQuantity, isAmountText, isIsoDate, inPeriod, isPeriod } from './values';
+export { defaultChartOfAccounts, ACCOUNT } from './chart';
+export { createProject, MODES, OPERATION_LABELS, DEFAULT_PERIOD, ruleSetIdFor } from './project';
+export { createDemoProject, DEMO_NOTE } from './demo';
+export { validateProject, INCOMPATIBLE_PROJECT, MODE_REGIME_MISMATCH } from './validate';
+export { computeProject } from './computeProject';
+export { OBSERVATIONS, severityOf, type ObservationCode } from './observations';
+export type {
+  Project,
+  Mode,
+  Regime,
+  InventorySystem,
+  Valuation,
+  Operation,
+  OperationType,
+  PaymentMethod,
+  ManualEntry,
+  EntryKind,
+  EntryLine,
+  SourceDocument,
+  DocumentStatus,
+  InitialStock,
+  BankTransaction,
+  FixedAsset,
+  AssetType,
+  Revision,
+  ChatMessage,
+  ChatRole,
+  Proposal,
+  ProposalKind,
+  ProposalPatch,
+  TaxConfig,
+  Issue,
+  Severity,
+  EngineResult,
+  JournalEntry,
+  TrialBalanceRow,
+  InventoryRow,
+  IncomeStatement,
+  BalanceSheet,
+  BankReconciliation,
+  Account,
+  AccountType,
+  AccountNature,
+  TaxPaper,
+  TaxPaperStatus,
+} from './types';

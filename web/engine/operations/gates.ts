@@ -1,0 +1,88 @@
+import { Decimal } from '../../shared/decimal';
+import { raise, type Books } from '../books';
+import type { Operation } from '../types';
+import { inPeriod, isAmountText, isIsoDate } from '../values';
+
+/** Types whose CFDI may be posted only once. */
+const INVOICED = new Set(['purchase', 'sale', 'expense']);
+
+export interface GateState {
+  readonly seenIds: Set<string>;
+  /** Upper-case CFDI UUIDs of the posted purchases, sales and expenses. */
+  readonly postedInvoices: Set<string>;
+}
+
+/**
+ * The checks an operation passes before it is posted, in order; the first that
+ * applies raises its observation and keeps the operation out. Returns whether it passed.
+ */
+export function passesGates(books: Books, state: GateState, op: Operation): boolean {
+  const operationId = op.id;
+  const place = { operationId };
+  if (state.seenIds.has(op.id)) {
+    raise(books, 'DUPLICATE_OPERATION', [op.description], place);
+    return false;
+  }
+  state.seenIds.add(op.id);
+
+  if (op.confirmed !== true) {
+    raise(books, 'OPERATION_PENDING', [op.description], place);
+    return false;
+  }
+  if (op.referenceOnly === true) {
+    // Kept only so that this month's collections and payments can refer to it.
+    if (!isOpeningReferenceShape(op, books.periodStart)) raise(books, 'REFERENCE_OPENING', [op.description], place);
+    return false;
+  }
+  if (!inPeriod(op.date, books.period)) {
+    raise(books, 'OPERATION_PERIOD', [op.description, String(op.date)], place);
+    return false;
+  }
+  if (!isAmountText(op.amount) || isZeroText(op.amount) || !isAmountText(op.vatRate) || decimal(op.vatRate).gt(1)) {
+    raise(books, 'OPERATION_AMOUNT', [op.description], place);
+    return false;
+  }
+  const invoice = present(op.invoiceId);
+  if (INVOICED.has(op.type) && invoice !== undefined && state.postedInvoices.has(invoice.toUpperCase())) {
+    raise(books, 'DUPLICATE_UUID', [invoice], place);
+    return false;
+  }
+  const product = present(op.productId);
+  const quantity = present(op.quantity);
+  if ((product === undefined) !== (quantity === undefined)) {
+    raise(books, 'PRODUCT_QUANTITY', [op.description], place);
+    return false;
+  }
+  if (quantity !== undefined && (!isAmountText(quantity) || !decimal(quantity).gt(0))) {
+    raise(books, 'QUANTITY', [quantity], place);
+    return false;
+  }
+  return true;
+}
+
+/** A reference-only document that can stand for a balance owed at the start of the period. */
+export function isOpeningReferenceShape(op: Operation, periodStart: string): boolean {
+  return (
+    isIsoDate(op.date) &&
+    op.date < periodStart &&
+    INVOICED.has(op.type) &&
+    op.paymentMethod === 'credit' &&
+    isAmountText(op.openingOutstandingBase) &&
+    isAmountText(op.amount) &&
+    !decimal(op.openingOutstandingBase).gt(decimal(op.amount))
+  );
+}
+
+/** An optional text with a value; an empty text counts as absent. */
+export function present(value: string | undefined): string | undefined {
+  return typeof value === 'string' && value !== '' ? value : undefined;
+}
+
+/** Reads a text that passed isAmountText. */
+export function decimal(text: string): Decimal {
+  return new Decimal(text.trim());
+}
+
+function isZeroText(text: string): boolean {
+  return decimal(text).isZero();
+}

@@ -1,0 +1,83 @@
+import type { Decimal } from '../../shared/decimal';
+import { ZERO } from '../books';
+import { ACCOUNT } from '../chart';
+import type { Triple } from '../entryLines';
+import { REFUSAL, refuse } from '../refusals';
+import type { Operation } from '../types';
+import { isAmountText, toMoney, toQuantity } from '../values';
+import type { PostingContext } from './context';
+import { decimal, present } from './gates';
+
+/** Product and quantity of an operation that carries both. */
+export interface Goods {
+  readonly product: string;
+  readonly quantity: Decimal;
+}
+
+export function goodsOf(op: Operation): Goods | undefined {
+  const product = present(op.productId);
+  const quantity = present(op.quantity);
+  if (product === undefined || quantity === undefined || !isAmountText(quantity)) return undefined;
+  return { product, quantity: decimal(quantity) };
+}
+
+/** A purchase opens a layer at base ÷ quantity; a captured unit cost is only checked. */
+export function purchaseGoods(ctx: PostingContext, op: Operation, goods: Goods, base: Decimal): () => void {
+  const unitCost = base.div(goods.quantity);
+  const captured = present(op.unitCost);
+  if (captured !== undefined) {
+    if (!isAmountText(captured) || decimal(captured).times(goods.quantity).minus(base).abs().gt('0.01')) {
+      refuse(REFUSAL.purchaseUnitCost);
+    }
+  }
+  return () => {
+    ctx.inventory.add(goods.product, op.id, goods.quantity, unitCost);
+    ctx.inventory.writeRow({
+      operationId: op.id,
+      productId: goods.product,
+      date: op.date,
+      description: op.description,
+      incoming: toQuantity(goods.quantity),
+      outgoing: '0',
+      unitCost: toQuantity(unitCost),
+      cost: toMoney(base),
+    });
+  };
+}
+
+/** A sale takes its units (oldest first under FIFO) and, in the perpetual system, posts their cost. */
+export function saleGoods(
+  ctx: PostingContext,
+  op: Operation,
+  goods: Goods,
+  triples: Triple[],
+): () => void {
+  const plan = ctx.inventory.planTake(goods.product, goods.quantity);
+  const cost = plan.cost.toDecimalPlaces(2);
+  if (ctx.perpetual) {
+    triples.push([ACCOUNT.costOfSales, cost, ZERO], [ACCOUNT.merchandise, ZERO, cost]);
+  }
+  return () => {
+    ctx.inventory.applyTake(plan);
+    ctx.inventory.takenBySale.set(
+      op.id,
+      plan.taken.map((item) => ({ lotId: item.lotId, quantity: item.quantity, unitCost: item.unitCost })),
+    );
+    ctx.inventory.writeRow({
+      operationId: op.id,
+      productId: goods.product,
+      date: op.date,
+      description: op.description,
+      incoming: '0',
+      outgoing: toQuantity(goods.quantity),
+      unitCost: toQuantity(cost.div(goods.quantity)),
+      cost: toMoney(cost),
+    });
+  };
+}
+
+export function sumCosts(items: ReadonlyArray<{ quantity: Decimal; unitCost: Decimal }>): Decimal {
+  let total = ZERO;
+  for (const item of items) total = total.plus(item.quantity.times(item.unitCost));
+  return total;
+}

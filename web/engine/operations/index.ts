@@ -1,0 +1,99 @@
+import { raise, type Books } from '../books';
+import { ACCOUNT } from '../chart';
+import { postChecked } from '../entryCheck';
+import { buildLines } from '../entryLines';
+import type { Inventory } from '../inventory/layers';
+import { listOf } from '../projectChecks';
+import { Refusal } from '../refusals';
+import type { JournalEntry, Operation } from '../types';
+import type { OperationAmounts, PostingContext } from './context';
+import { decimal, passesGates, present, type GateState } from './gates';
+import { goodsOf } from './goods';
+import { ProgressBook } from './progress';
+import { planOperation } from './rules';
+
+const INVOICED = new Set(['purchase', 'sale', 'expense']);
+
+/**
+ * Operations post in date order (equal dates keep their stored order), so an
+ * operation can only settle or return what was posted before it.
+ */
+export function postOperations(books: Books, inventory: Inventory): void {
+  const operations = listOf(books.project.operations);
+  const byId = new Map<string, Operation>();
+  for (const op of operations) byId.set(op.id, op);
+  const ctx: PostingContext = {
+    books,
+    inventory,
+    progress: new ProgressBook(),
+    byId,
+    perpetual: books.project.inventorySystem !== 'analytical',
+  };
+  const gates: GateState = { seenIds: new Set(), postedInvoices: new Set() };
+
+  for (const op of [...operations].sort(byDate)) {
+    if (!passesGates(books, gates, op)) continue;
+    postOperation(ctx, gates, op);
+  }
+}
+
+function postOperation(ctx: PostingContext, gates: GateState, op: Operation): void {
+  const { books } = ctx;
+  const base = decimal(op.amount).toDecimalPlaces(2);
+  const vat = base.times(decimal(op.vatRate)).toDecimalPlaces(2);
+  const amounts: OperationAmounts = {
+    base,
+    vat,
+    total: base.plus(vat),
+    settlement: op.paymentMethod === 'cash' ? ACCOUNT.cash : ACCOUNT.bank,
+    onAccount: op.paymentMethod === 'credit',
+  };
+
+  let entry: JournalEntry;
+  let built: ReturnType<typeof buildLines>;
+  let commit: (() => void) | undefined;
+  try {
+    const plan = planOperation(ctx, op, amounts);
+    built = buildLines(op.id, plan.triples);
+    commit = plan.commit;
+    entry = {
+      id: `op:${op.id}`,
+      operationId: op.id,
+      date: op.date,
+      concept: op.description,
+      kind: plan.kind,
+      sourceIds: [...listOf(op.sourceIds)],
+      lines: built.lines,
+    };
+  } catch (error) {
+    // Planning touches no layers, so a refusal leaves nothing to undo.
+    raise(books, 'OPERATION_INCOMPLETE', [op.description, refusalMessage(error)], { operationId: op.id });
+    return;
+  }
+
+  if (!postChecked(books, entry, built.amounts)) return;
+  commit?.();
+  books.postedOperations.push(op);
+  books.posted.add(op);
+  books.postedIds.add(op.id);
+
+  const invoice = present(op.invoiceId);
+  if (invoice !== undefined && INVOICED.has(op.type)) gates.postedInvoices.add(invoice.toUpperCase());
+  const relatedId = present(op.relatedOperationId);
+  if (relatedId === undefined) return;
+  if (op.type === 'collection' || op.type === 'payment') {
+    ctx.progress.settle(relatedId, base);
+  } else if (op.type === 'sale_return' || op.type === 'purchase_return') {
+    ctx.progress.recordReturn(relatedId, base, amounts.onAccount, goodsOf(op)?.quantity);
+  }
+}
+
+function refusalMessage(error: unknown): string {
+  if (error instanceof Refusal) return error.message;
+  if (error instanceof Error && error.message !== '') return error.message;
+  return 'Error inesperado al registrar la operación.';
+}
+
+function byDate(a: Operation, b: Operation): number {
+  return a.date < b.date ? -1 : a.date > b.date ? 1 : 0;
+}

@@ -1,0 +1,186 @@
+import { Decimal } from '../../shared/decimal';
+import { ZERO } from '../books';
+import { ACCOUNT } from '../chart';
+import type { Triple } from '../entryLines';
+import type { TakenItem } from '../inventory/layers';
+import { REFUSAL, refuse } from '../refusals';
+import type { Operation } from '../types';
+import { isAmountText, toMoney, toQuantity } from '../values';
+import type { OperationAmounts, PostingContext } from './context';
+import { decimal, present } from './gates';
+import { goodsOf, sumCosts, type Goods } from './goods';
+import { sameRate } from './rates';
+
+export interface Returned {
+  readonly original: Operation;
+  /** The original's customer or supplier account. */
+  readonly counterparty: string;
+}
+
+/**
+ * A return undoes part of a posted sale or purchase: never more than its base,
+ * on account only against what is still owed, refunded only from what was paid.
+ */
+export function checkReturn(ctx: PostingContext, op: Operation, amounts: OperationAmounts): Returned {
+  const ofSale = op.type === 'sale_return';
+  const relatedId = present(op.relatedOperationId);
+  const original = relatedId === undefined ? undefined : ctx.byId.get(relatedId);
+  if (original === undefined || original.type !== (ofSale ? 'sale' : 'purchase') || !ctx.books.posted.has(original)) {
+    refuse(REFUSAL.returnWithoutOriginal);
+  }
+  if (!sameRate(op.vatRate, original.vatRate)) refuse(REFUSAL.returnRate);
+
+  const progress = ctx.progress.of(original.id);
+  const originalBase = decimal(original.amount);
+  const base = amounts.base;
+  if (progress.returned.plus(base).gt(originalBase)) refuse(REFUSAL.returnAboveOriginal);
+  const originalOnAccount = original.paymentMethod === 'credit';
+  if (amounts.onAccount) {
+    if (!originalOnAccount || progress.creditReturned.plus(base).plus(progress.settled).gt(originalBase)) {
+      refuse(REFUSAL.returnOnAccountAboveOutstanding);
+    }
+  } else if (originalOnAccount && progress.settled.lt(progress.cashReturned.plus(base))) {
+    refuse(REFUSAL.refundAboveSettled);
+  }
+  const counterparty = present(original.counterpartyCode) ?? (ofSale ? ACCOUNT.customers : ACCOUNT.suppliers);
+  return { original, counterparty };
+}
+
+/**
+ * The goods side of a return whose original moved goods: same product, no more
+ * units than the original, and a base proportional to the original's price.
+ * Returns the inventory work to apply once the entry posts, or undefined when the
+ * original moved no goods.
+ */
+export function returnGoods(
+  ctx: PostingContext,
+  op: Operation,
+  original: Operation,
+  base: Decimal,
+  triples: Triple[],
+): (() => void) | undefined {
+  const originalGoods = goodsOf(original);
+  if (!originalGoods) return undefined;
+  const goods = goodsOf(op);
+  if (!goods || goods.product !== originalGoods.product) refuse(REFUSAL.returnProductQuantity);
+  const progress = ctx.progress.of(original.id);
+  if (progress.returnedQuantity.plus(goods.quantity).gt(originalGoods.quantity)) {
+    refuse(REFUSAL.returnQuantityAboveOriginal);
+  }
+  const originalBase = decimal(original.amount);
+  const proportional = originalBase.times(goods.quantity).div(originalGoods.quantity).toDecimalPlaces(2);
+  if (!base.eq(proportional)) refuse(REFUSAL.returnBaseNotProportional);
+
+  return op.type === 'sale_return'
+    ? saleReturnGoods(ctx, op, original, originalGoods, goods, triples)
+    : purchaseReturnGoods(ctx, op, original, originalGoods, goods);
+}
+
+/** Returned units re-enter at the cost at which they left, taken from the sale's own record. */
+function saleReturnGoods(
+  ctx: PostingContext,
+  op: Operation,
+  sale: Operation,
+  saleGoods: Goods,
+  goods: Goods,
+  triples: Triple[],
+): () => void {
+  const taken = ctx.inventory.takenBySale.get(sale.id) ?? [];
+  const confirmedText = present(op.unitCost);
+  const remainingOfSale = saleGoods.quantity.minus(ctx.progress.of(sale.id).returnedQuantity);
+  if (confirmedText === undefined && hasSeveralCosts(taken) && !goods.quantity.eq(remainingOfSale)) {
+    refuse(REFUSAL.returnCostUnconfirmed);
+  }
+  // A confirmed cost that is not a number matches no units.
+  const confirmed =
+    confirmedText === undefined ? undefined : isAmountText(confirmedText) ? decimal(confirmedText) : null;
+
+  const picked: TakenItem[] = [];
+  let toPlace = goods.quantity;
+  for (const item of taken) {
+    if (!toPlace.gt(0)) break;
+    if (confirmed === null || (confirmed !== undefined && !item.unitCost.eq(confirmed))) continue;
+    const part = Decimal.min(item.quantity, toPlace);
+    if (part.isZero()) continue;
+    picked.push({ lotId: item.lotId, quantity: part, unitCost: item.unitCost });
+    toPlace = toPlace.minus(part);
+  }
+  if (toPlace.gt(0)) refuse(REFUSAL.returnCostNotCovered);
+
+  const cost = sumCosts(picked).toDecimalPlaces(2);
+  if (ctx.perpetual) triples.push([ACCOUNT.merchandise, cost, ZERO], [ACCOUNT.costOfSales, ZERO, cost]);
+
+  return () => {
+    ctx.inventory.putBack(goods.product, picked);
+    ctx.inventory.writeRow({
+      operationId: op.id,
+      productId: goods.product,
+      date: op.date,
+      description: op.description,
+      incoming: toQuantity(goods.quantity),
+      outgoing: '0',
+      unitCost: toQuantity(cost.div(goods.quantity)),
+      cost: toMoney(cost),
+    });
+    // The same units cannot be returned twice.
+    for (const pick of picked) {
+      let left = pick.quantity;
+      for (const item of taken) {
+        if (!left.gt(0)) break;
+        if (item.lotId !== pick.lotId || !item.unitCost.eq(pick.unitCost)) continue;
+        const part = Decimal.min(item.quantity, left);
+        item.quantity = item.quantity.minus(part);
+        left = left.minus(part);
+      }
+    }
+  };
+}
+
+/** Returned units leave the purchase's own layer (FIFO) or the average at their purchase cost. */
+function purchaseReturnGoods(
+  ctx: PostingContext,
+  op: Operation,
+  purchase: Operation,
+  purchaseGoods: Goods,
+  goods: Goods,
+): () => void {
+  const { inventory } = ctx;
+  const cost = decimal(purchase.amount).div(purchaseGoods.quantity).times(goods.quantity).toDecimalPlaces(2);
+  const plan = inventory.planTake(goods.product, goods.quantity, purchase.id);
+
+  let apply: () => void;
+  if (inventory.valuation === 'average') {
+    const stockAfter = inventory.stockOf(goods.product).minus(goods.quantity);
+    const valueBefore = inventory.valueOf(goods.product);
+    if (valueBefore.lt(cost)) refuse(REFUSAL.returnAboveStockValue);
+    if (stockAfter.gt(0)) {
+      const unitCost = valueBefore.minus(cost).div(stockAfter);
+      apply = () => inventory.resetAverage(goods.product, stockAfter, unitCost);
+    } else if (valueBefore.eq(cost)) {
+      apply = () => inventory.resetAverage(goods.product, ZERO, ZERO);
+    } else {
+      refuse(REFUSAL.returnLeavesValue);
+    }
+  } else {
+    apply = () => inventory.applyTake(plan);
+  }
+
+  return () => {
+    apply();
+    inventory.writeRow({
+      operationId: op.id,
+      productId: goods.product,
+      date: op.date,
+      description: op.description,
+      incoming: '0',
+      outgoing: toQuantity(goods.quantity),
+      unitCost: toQuantity(cost.div(goods.quantity)),
+      cost: toMoney(cost),
+    });
+  };
+}
+
+function hasSeveralCosts(items: readonly TakenItem[]): boolean {
+  const first = items[0];
+  return first !== undefined && items.some((item) => !item.unitCost.eq(first.unitCost));
+}

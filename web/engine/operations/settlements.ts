@@ -1,0 +1,64 @@
+import type { Decimal } from '../../shared/decimal';
+import { ACCOUNT } from '../chart';
+import { REFUSAL, refuse } from '../refusals';
+import type { Operation } from '../types';
+import { isAmountText, isIsoDate } from '../values';
+import type { OperationAmounts, PostingContext } from './context';
+import { decimal, present } from './gates';
+import { sameRate } from './rates';
+
+export interface Settled {
+  readonly original: Operation;
+  /** The original's customer or supplier account. */
+  readonly counterparty: string;
+}
+
+/**
+ * A collection or payment settles an on-account sale, purchase or expense that is
+ * already posted, or that stands for a confirmed opening balance, for no more than
+ * what is still owed.
+ */
+export function checkSettlement(ctx: PostingContext, op: Operation, amounts: OperationAmounts): Settled {
+  const collecting = op.type === 'collection';
+  if (op.paymentMethod === 'credit') refuse(REFUSAL.settlementOnAccount);
+
+  const relatedId = present(op.relatedOperationId);
+  const original = relatedId === undefined ? undefined : ctx.byId.get(relatedId);
+  const suitable =
+    original !== undefined &&
+    original.paymentMethod === 'credit' &&
+    (collecting ? original.type === 'sale' : original.type === 'purchase' || original.type === 'expense');
+  if (!suitable) refuse(REFUSAL.settlementWithoutOriginal);
+
+  const openingReference = isValidOpeningReference(ctx, original);
+  if (!openingReference && !ctx.books.posted.has(original)) refuse(REFUSAL.originalNotPosted);
+  if (!sameRate(op.vatRate, original.vatRate)) refuse(REFUSAL.settlementRate);
+
+  const progress = ctx.progress.of(original.id);
+  const limit = decimal(openingReference ? (original.openingOutstandingBase as string) : original.amount);
+  if (progress.settled.plus(amounts.base).plus(progress.creditReturned).gt(limit)) {
+    refuse(REFUSAL.settlementAboveOutstanding);
+  }
+
+  const counterparty =
+    present(original.counterpartyCode) ?? (collecting ? ACCOUNT.customers : ACCOUNT.suppliers);
+  if (openingReference) {
+    const debitBalance: Decimal = ctx.books.ledger.balance(counterparty);
+    const owed = collecting ? debitBalance : debitBalance.neg();
+    if (owed.lt(amounts.total)) refuse(REFUSAL.openingBalanceShort);
+  }
+  return { original, counterparty };
+}
+
+function isValidOpeningReference(ctx: PostingContext, original: Operation): boolean {
+  const { books } = ctx;
+  return (
+    original.referenceOnly === true &&
+    isIsoDate(original.date) &&
+    original.date < books.periodStart &&
+    books.project.taxConfig?.openingBalancesConfirmed === true &&
+    isAmountText(original.openingOutstandingBase) &&
+    isAmountText(original.amount) &&
+    !decimal(original.openingOutstandingBase).gt(decimal(original.amount))
+  );
+}

@@ -1,0 +1,75 @@
+import { Decimal } from '../shared/decimal';
+import { ZERO, raise, type Books } from './books';
+import { listOf } from './projectChecks';
+import type { AccountType, BalanceSheet, IncomeStatement, TrialBalanceRow } from './types';
+import { toMoney } from './values';
+
+export interface Statements {
+  trialBalance: TrialBalanceRow[];
+  incomeStatement: IncomeStatement;
+  balanceSheet: BalanceSheet;
+}
+
+/**
+ * The trial balance (one row per account of the chart, movement or not), the
+ * statement totals derived from its rounded balances, and the checks that the
+ * balance sheet closes and that no account holds a balance against its nature.
+ */
+export function drawStatements(books: Books): Statements {
+  const net = new Map<AccountType, Decimal>();
+  const trialBalance = listOf(books.project.accounts).map((account): TrialBalanceRow => {
+    const totals = books.ledger.totalsOf(account.code);
+    const openingDebit = totals?.openingDebit ?? ZERO;
+    const openingCredit = totals?.openingCredit ?? ZERO;
+    const debit = totals?.debit ?? ZERO;
+    const credit = totals?.credit ?? ZERO;
+    const balance = openingDebit.plus(debit).minus(openingCredit).minus(credit);
+    const balanceDebit = toMoney(Decimal.max(balance, 0));
+    const balanceCredit = toMoney(Decimal.max(balance.neg(), 0));
+    net.set(account.type, (net.get(account.type) ?? ZERO).plus(balanceDebit).minus(balanceCredit));
+    return {
+      account: { ...account },
+      openingDebit: toMoney(openingDebit),
+      openingCredit: toMoney(openingCredit),
+      debit: toMoney(debit),
+      credit: toMoney(credit),
+      balanceDebit,
+      balanceCredit,
+    };
+  });
+
+  const netOf = (type: AccountType): Decimal => net.get(type) ?? ZERO;
+  const revenue = netOf('income').neg();
+  const costOfSales = netOf('cost');
+  const expenses = netOf('expense');
+  const profit = revenue.minus(costOfSales).minus(expenses);
+  const assets = netOf('asset');
+  const liabilities = netOf('liability').neg();
+  const equity = netOf('equity').neg();
+  const difference = assets.minus(liabilities).minus(equity).minus(profit);
+
+  if (!difference.isZero()) raise(books, 'BALANCE_DIFFERENCE', [toMoney(difference)]);
+  for (const row of trialBalance) {
+    const { account } = row;
+    const contrary =
+      account.nature === 'debit' ? new Decimal(row.balanceCredit).gt(0) : new Decimal(row.balanceDebit).gt(0);
+    if (contrary) raise(books, 'CONTRARY_BALANCE', [account.code, account.name]);
+  }
+
+  return {
+    trialBalance,
+    incomeStatement: {
+      revenue: toMoney(revenue),
+      costOfSales: toMoney(costOfSales),
+      expenses: toMoney(expenses),
+      profit: toMoney(profit),
+    },
+    balanceSheet: {
+      assets: toMoney(assets),
+      liabilities: toMoney(liabilities),
+      equity: toMoney(equity),
+      profit: toMoney(profit),
+      difference: toMoney(difference),
+    },
+  };
+}
