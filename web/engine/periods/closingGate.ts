@@ -1,3 +1,4 @@
+import type { ObservationCode } from '../observations';
 import type { Issue, Severity } from '../types';
 
 /** Severities in decreasing weight: errors block closing and the ISR, warnings ask for review, info reminds. */
@@ -9,7 +10,7 @@ export const OBSERVATION_SEVERITIES: readonly Severity[] = ['error', 'warning', 
  * (opening balances, which closing checks on their own, duplicate sources and
  * contrary balances) and the info reminders do not block.
  */
-export const CLOSING_GATE_CODES: ReadonlySet<string> = new Set([
+export const CLOSING_GATE_CODES: ReadonlySet<string> = new Set<ObservationCode>([
   'OPERATION_PENDING',
   'DOCUMENT_PENDING',
   'ENTRY_SOURCE_PENDING',

@@ -1,3 +1,6 @@
+import { OPERATION_LABELS } from '../project';
+import type { OperationType } from '../types';
+
 // Labels of the revisions kept before each labelled change. A revision records the
 // state before the change its label names, so the label reads as the change itself.
 
@@ -20,9 +23,9 @@ export const REVISION_LABELS = {
   beforeChatProposal: 'Antes de aplicar indicación del chat',
 } as const;
 
-/** "Registrar Compra", "Registrar Gasto"…: the operation type's label after "Registrar ". */
-export function registerOperationLabel(typeLabel: string): string {
-  return `Registrar ${typeLabel}`;
+/** "Registrar Compra", "Registrar Gasto"…: saving a new or edited operation of that type. */
+export function registerOperationLabel(type: OperationType): string {
+  return `Registrar ${OPERATION_LABELS[type]}`;
 }
 
 export function chatLabel(kind: string): string {

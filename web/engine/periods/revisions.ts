@@ -1,4 +1,5 @@
 import type { Project, Revision } from '../types';
+import { validateProject } from '../validate';
 import { newId } from '../values';
 import { recoveryLabel } from './revisionLabels';
 
@@ -32,7 +33,7 @@ export function addRevision(project: Project, label: string): Project {
 }
 
 /** Parses a snapshot; text that is not JSON comes back as null so the project check refuses it. */
-export function parseSnapshot(snapshot: string): unknown {
+function parseSnapshot(snapshot: string): unknown {
   try {
     return JSON.parse(snapshot);
   } catch {
@@ -43,17 +44,13 @@ export function parseSnapshot(snapshot: string): unknown {
 /**
  * Returns the project as the revision kept it, open, carrying the whole history plus a
  * recovery revision of the state being left, so that a restore can itself be undone.
- * `validate` is the project check every stored record passes; an incompatible
- * snapshot raises its error and nothing changes.
+ * The snapshot passes the same check as every stored record; an incompatible one
+ * raises that check's error and nothing changes.
  */
-export function restoreRevisionWith(
-  validate: (value: unknown) => Project,
-  project: Project,
-  revisionId: string,
-): Project {
+export function restoreRevision(project: Project, revisionId: string): Project {
   const revision = project.revisions.find((candidate) => candidate.id === revisionId);
   if (!revision) throw new Error(REVISION_NOT_FOUND);
-  const restored = validate(parseSnapshot(revision.snapshot));
+  const restored = validateProject(parseSnapshot(revision.snapshot));
   const recovered = addRevision(project, recoveryLabel(revision.label));
   return {
     ...restored,
