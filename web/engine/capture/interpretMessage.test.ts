@@ -2,7 +2,12 @@ import fc from 'fast-check';
 import { describe, expect, it } from 'vitest';
 import { deepFreeze } from '../periods/testProjects';
 import { createProject } from '../project';
+import { addRevision } from '../periods/revisions';
+import { computeProject } from '../computeProject';
+import { createDemoProject } from '../demo';
 import type { Issue, Operation, Project } from '../types';
+import { validateProject } from '../validate';
+import { applyProposal } from './applyProposal';
 import { interpretMessage } from './interpretMessage';
 import { reviewMessage } from './reviewRule';
 
@@ -214,8 +219,59 @@ describe('interpretMessage: review', () => {
     },
   );
 
+  it('lists at most three of the computed errors, and none for a clean project', () => {
+    const broken = (id: string): Operation => ({
+      id,
+      date: '2026-01-05',
+      type: 'expense',
+      description: `Gasto ${id}`,
+      amount: '0',
+      vatRate: '0',
+      paymentMethod: 'bank',
+      sourceIds: [],
+      confirmed: true,
+    });
+    const demo = createDemoProject('business');
+    const withErrors = deepFreeze({ ...demo, operations: [...demo.operations, ...['a', 'b', 'c', 'd'].map(broken)] });
+    const message = ask('¿Por qué no cuadra?', withErrors).message;
+    expect(message.split('\n\n')).toEqual(
+      ['a', 'b', 'c'].map(
+        (id) => `Importe o tasa inválidos: Gasto ${id} Capturar base sin IVA positiva y tasa decimal entre 0 y 1.`,
+      ),
+    );
+    expect(ask('¿Por qué no cuadra?', deepFreeze(demo)).message).toBe(NO_ERRORS);
+  });
+
   it.each([['porque'], ['errores2'], ['revisado']])('%j is not a review request', (text) => {
     expect(ask(text)).toEqual({ kind: 'clarification', message: HELP });
+  });
+});
+
+describe('a confirmed chat proposal', () => {
+  it('posts the proposed expense and can be undone', () => {
+    const demo = deepFreeze(createDemoProject('business'));
+    const proposal = ask('Agrega gasto por $1,000 más IVA 16% pagado por banco', demo);
+    const applied = applyProposal(addRevision(demo, 'Antes de aplicar indicación del chat'), proposal);
+
+    expect(applied.revisions.map((revision) => revision.label)).toEqual([
+      'Antes de aplicar indicación del chat',
+      'Chat: operation',
+    ]);
+    const entry = computeProject(applied).entries.find((e) => e.operationId === proposal.operation!.id)!;
+    expect(entry.lines.map((line) => [line.accountCode, line.debit, line.credit])).toEqual([
+      ['601.01', '1000.00', '0.00'],
+      ['118.01', '160.00', '0.00'],
+      ['102.01', '0.00', '1160.00'],
+    ]);
+    // Without a decision on deductibility the tax paper waits for the user.
+    expect(computeProject(applied).taxes.status).toBe('incomplete');
+  });
+
+  it('moves the period even when operations fall outside it', () => {
+    const demo = deepFreeze(createDemoProject('business'));
+    const moved = applyProposal(demo, ask('El periodo es febrero de 2026', demo));
+    expect(moved.period).toBe('2026-02');
+    expect(computeProject(moved).issues.some((issue) => issue.code === 'OPERATION_PERIOD')).toBe(true);
   });
 });
 
@@ -232,8 +288,9 @@ describe('interpretMessage never raises', () => {
     fc.assert(
       fc.property(text, (message) => {
         const proposal = ask(message);
-        expect(['period', 'method', 'operation', 'note', 'clarification']).toContain(proposal.kind);
-        expect(typeof proposal.message).toBe('string');
+        // Whatever comes back can be stored in the chat and read back as a compatible project.
+        const chat = [{ id: 'm', role: 'assistant' as const, text: proposal.message, at: project.createdAt, proposal }];
+        expect(() => validateProject(JSON.parse(JSON.stringify({ ...project, chat })))).not.toThrow();
       }),
       { numRuns: 300 },
     );
