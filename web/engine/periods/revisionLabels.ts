@@ -1,5 +1,5 @@
 import { OPERATION_LABELS } from '../project';
-import type { OperationType } from '../types';
+import type { OperationType, ProposalKind } from '../types';
 
 // Labels of the revisions kept before each labelled change. A revision records the
 // state before the change its label names, so the label reads as the change itself.
@@ -28,7 +28,7 @@ export function registerOperationLabel(type: OperationType): string {
   return `Registrar ${OPERATION_LABELS[type]}`;
 }
 
-export function chatLabel(kind: string): string {
+export function chatLabel(kind: ProposalKind): string {
   return `Chat: ${kind}`;
 }
 

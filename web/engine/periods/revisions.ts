@@ -9,7 +9,7 @@ export const REVISION_LIMIT = 30;
 export const REVISION_NOT_FOUND = 'No se encontró la revisión seleccionada.';
 
 /** Timestamps are ISO 8601 in UTC with milliseconds and a trailing Z. */
-export function timestampNow(): string {
+function timestampNow(): string {
   return new Date().toISOString();
 }
 
