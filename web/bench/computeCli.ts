@@ -1,0 +1,16 @@
+// Command-line entry used by the benchmark: reads one project JSON file, validates and
+// computes it, and prints the trial balance, the way `ledger bal` prints its balances.
+import { readFileSync } from 'node:fs';
+import { computeProject, validateProject } from '../engine';
+
+const path = process.argv[2];
+if (!path) {
+  process.stderr.write('Uso: compute <proyecto.json>\n');
+  process.exit(2);
+}
+const project = validateProject(JSON.parse(readFileSync(path, 'utf8')));
+const result = computeProject(project);
+const lines = result.trialBalance.map(
+  (row) => `${row.account.code}\t${row.balanceDebit}\t${row.balanceCredit}\t${row.account.name}`,
+);
+process.stdout.write(`${lines.join('\n')}\n`);
