@@ -5,6 +5,9 @@ export { createDemoProject, DEMO_NOTE } from './demo';
 export { validateProject, INCOMPATIBLE_PROJECT, MODE_REGIME_MISMATCH } from './validate';
 export { computeProject } from './computeProject';
 export { OBSERVATIONS, severityOf, type ObservationCode } from './observations';
+export * from './taxes';
+export * from './periods';
+export * from './capture';
 export type {
   Project,
   Mode,
