@@ -1,8 +1,8 @@
+// The root of the page. The accounting workspace is the start screen for now; each
+// mode gets a fresh workspace.
+
+import { WorkspaceFrame } from './workspace/WorkspaceFrame';
+
 export function App() {
-  return (
-    <main style={{ fontFamily: "'DM Sans Variable', sans-serif", padding: 32, color: '#103f36' }}>
-      <h1 style={{ fontFamily: "'Manrope Variable', sans-serif" }}>Ledgora</h1>
-      <p>Contabilidad para México.</p>
-    </main>
-  );
+  return <WorkspaceFrame key="business" mode="business" />;
 }

@@ -57,6 +57,17 @@ describe('automatic saving', () => {
     expect(states.at(-1)).toBe('saved');
   });
 
+  it('saves a pending change at once when flushed, and only once', async () => {
+    const save = vi.fn(async () => {});
+    const { saver } = harness(save);
+    saver.changed(1);
+    saver.flush();
+    saver.flush();
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(save).toHaveBeenCalledTimes(1);
+    expect(save).toHaveBeenCalledWith(1);
+  });
+
   it('drops a pending save when cancelled', async () => {
     const save = vi.fn(async () => {});
     const { saver } = harness(save);

@@ -17,32 +17,42 @@ export interface AutoSaverOptions<T> {
 export interface AutoSaver<T> {
   /** Records a change; the value is saved once no further change arrives for the delay. */
   changed(value: T): void;
-  /** Drops a pending save (the workspace is going away). */
+  /** Drops a pending save (the project is being deleted). */
   cancel(): void;
+  /** Saves a pending change at once (the workspace is going away). */
+  flush(): void;
 }
 
 export function createAutoSaver<T>({ save, onState, onFailure, delayMs = AUTOSAVE_DELAY_MS }: AutoSaverOptions<T>): AutoSaver<T> {
   let sequence = 0;
   let timer: ReturnType<typeof setTimeout> | undefined;
+  let pending: (() => void) | undefined;
+  const cancel = () => {
+    if (timer !== undefined) clearTimeout(timer);
+    timer = undefined;
+    pending = undefined;
+  };
   return {
     changed(value) {
       sequence += 1;
       const mine = sequence;
       onState('saving');
-      if (timer !== undefined) clearTimeout(timer);
-      timer = setTimeout(() => {
-        timer = undefined;
+      cancel();
+      const run = () => {
+        cancel();
         save(value).then(
           () => {
             if (mine === sequence) onState('saved');
           },
           onFailure,
         );
-      }, delayMs);
+      };
+      pending = run;
+      timer = setTimeout(run, delayMs);
     },
-    cancel() {
-      if (timer !== undefined) clearTimeout(timer);
-      timer = undefined;
+    cancel,
+    flush() {
+      pending?.();
     },
   };
 }

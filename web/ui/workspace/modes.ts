@@ -47,8 +47,10 @@ export const SCOPE_SENTENCE =
 
 export const PERIOD_MIN = '2025-01';
 export const PERIOD_MAX = '2026-12';
-const CREATABLE_PERIOD = /^(2025|2026)-\d{2}$/;
+// A month of 2025 or 2026. Months outside 01-12 are refused too: the project check
+// on loading would otherwise set the project aside at the next start.
+const SELECTABLE_PERIOD = /^(2025|2026)-(0[1-9]|1[0-2])$/;
 
-export function isCreatablePeriod(period: string): boolean {
-  return CREATABLE_PERIOD.test(period);
+export function isSelectablePeriod(period: string): boolean {
+  return SELECTABLE_PERIOD.test(period);
 }

@@ -1,0 +1,76 @@
+// Steps shared by the browser tests, written the way a user works the screen.
+
+import type { Page } from 'playwright-core';
+import { expectThat } from './harness';
+
+export interface StoredProject {
+  id: string;
+  name: string;
+  mode: string;
+  period: string;
+  rfc: string;
+  ruleSetId: string;
+  closed: boolean;
+  revisions: { label: string; snapshot: string }[];
+  taxConfig: Record<string, unknown>;
+  [member: string]: unknown;
+}
+
+export async function openApp(page: Page, baseUrl: string): Promise<void> {
+  await page.goto(baseUrl);
+  await page.getByRole('heading', { level: 1 }).first().waitFor();
+}
+
+/** Every record in the browser's project store, read the way another page would. */
+export function storedProjects(page: Page): Promise<StoredProject[]> {
+  return page.evaluate(
+    () =>
+      new Promise<StoredProject[]>((resolve, reject) => {
+        const open = indexedDB.open('ledgora-local-v1');
+        open.onerror = () => reject(open.error);
+        open.onsuccess = () => {
+          const db = open.result;
+          const request = db.transaction('projects', 'readonly').objectStore('projects').getAll();
+          request.onsuccess = () => {
+            db.close();
+            resolve(request.result as StoredProject[]);
+          };
+          request.onerror = () => reject(request.error);
+        };
+      }),
+  );
+}
+
+/** Reads the stored projects until `ready` holds for them (the automatic save runs 400 ms after a change). */
+export async function storedWhen(page: Page, ready: (projects: StoredProject[]) => boolean, what: string): Promise<StoredProject[]> {
+  const deadline = Date.now() + 5_000;
+  for (;;) {
+    const projects = await storedProjects(page);
+    if (ready(projects)) return projects;
+    if (Date.now() > deadline) throw new Error(`No se guardó a tiempo: ${what}`);
+    await page.waitForTimeout(100);
+  }
+}
+
+/** Waits until the automatic save has finished. */
+export async function waitUntilSaved(page: Page): Promise<void> {
+  await page.getByRole('status').filter({ hasText: /^Guardado$/ }).waitFor();
+}
+
+export async function createProject(page: Page, name: string, options: { mode?: 'Empresa comercial' | 'Persona física'; period?: string } = {}): Promise<void> {
+  const welcomeCard = page.getByRole('button', { name: new RegExp(options.mode ?? 'Empresa comercial') }).first();
+  if (await page.getByRole('heading', { name: '¿Qué vamos a trabajar?' }).isVisible()) await welcomeCard.click();
+  else await page.getByRole('button', { name: 'Crear otro proyecto' }).click();
+  const dialog = page.getByRole('dialog', { name: 'Un proyecto nuevo' });
+  await dialog.waitFor();
+  if (options.mode) await dialog.getByRole('radio', { name: new RegExp(options.mode) }).click();
+  await dialog.getByLabel('Nombre del proyecto', { exact: true }).fill(name);
+  if (options.period) await dialog.getByLabel('Periodo', { exact: true }).fill(options.period);
+  await dialog.getByRole('button', { name: 'Crear proyecto' }).click();
+  await page.getByText('Proyecto creado. Empieza con tu apertura o importa documentos.').waitFor();
+  expectThat(!(await dialog.isVisible()), 'el diálogo debía cerrarse al crear el proyecto');
+}
+
+export async function notice(page: Page, text: string): Promise<void> {
+  await page.locator('.notice').filter({ hasText: text }).waitFor();
+}

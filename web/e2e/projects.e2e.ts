@@ -1,0 +1,143 @@
+import { readFile } from 'node:fs/promises';
+import { join } from 'node:path';
+import { expectEqual, expectThat, test } from './harness';
+import { createProject, notice, openApp, storedProjects, storedWhen, waitUntilSaved } from './pageHelpers';
+
+test('crear un proyecto y encontrarlo después de recargar', async ({ page, baseUrl, screenshotDir }) => {
+  await openApp(page, baseUrl);
+  await page.getByRole('heading', { name: /Tu contabilidad,\s*en orden\./ }).waitFor();
+  await page.screenshot({ path: join(screenshotDir, 'bienvenida-1440x940.png') });
+
+  await page.getByRole('button', { name: /Persona física/ }).click();
+  const dialog = page.getByRole('dialog', { name: 'Un proyecto nuevo' });
+  const name = dialog.getByLabel('Nombre del proyecto', { exact: true });
+  expectThat(await name.evaluate((element) => element === document.activeElement), 'el nombre debía tener el foco');
+  expectEqual(await dialog.getByRole('radio', { name: /Persona física/ }).getAttribute('aria-checked'), 'true', 'modalidad elegida');
+  const create = dialog.getByRole('button', { name: 'Crear proyecto' });
+  await name.fill('   ');
+  expectThat(await create.isDisabled(), 'un nombre en blanco no debe permitir crear');
+  await name.press('Enter');
+  expectThat(await dialog.isVisible(), 'Enter con un nombre en blanco no debe crear nada');
+
+  await dialog.getByRole('radio', { name: /Empresa comercial/ }).click();
+  await name.fill('  Comercializadora del Norte ');
+  await dialog.getByLabel('Periodo', { exact: true }).fill('2025-07');
+  await name.press('Enter');
+  await notice(page, 'Proyecto creado. Empieza con tu apertura o importa documentos.');
+  await waitUntilSaved(page);
+
+  await page.reload();
+  await page.getByRole('heading', { name: 'Configuración', level: 1 }).waitFor();
+  const switcher = page.getByLabel('ESPACIO DE TRABAJO', { exact: true });
+  expectEqual(await switcher.locator('option:checked').textContent(), 'Comercializadora del Norte', 'proyecto activo tras recargar');
+  expectEqual(await page.getByLabel('Periodo', { exact: true }).inputValue(), '2025-07', 'periodo guardado');
+  const [stored] = await storedProjects(page);
+  expectEqual([stored.name, stored.mode, stored.period], ['Comercializadora del Norte', 'business', '2025-07'], 'registro guardado');
+});
+
+test('editar la configuración deja la revisión en el proyecto guardado', async ({ page, baseUrl, screenshotDir }) => {
+  await openApp(page, baseUrl);
+  await createProject(page, 'Papelería Centro');
+  await page.getByLabel('RFC', { exact: true }).fill('pce010101ab1');
+  expectEqual(await page.getByLabel('RFC', { exact: true }).inputValue(), 'PCE010101AB1', 'RFC en mayúsculas');
+  await page.getByLabel('Periodo', { exact: true }).fill('2025-11');
+  await page.getByLabel('Valuación de inventarios', { exact: true }).selectOption({ label: 'Promedio móvil' });
+  await page.getByLabel('Coeficiente de utilidad · persona moral', { exact: true }).fill('0.18');
+  await page.getByLabel('Verifiqué los acumulados y pagos de meses anteriores', { exact: true }).check();
+  await waitUntilSaved(page);
+  await page.screenshot({ path: join(screenshotDir, 'configuracion-1440x940.png'), fullPage: false });
+
+  const [stored] = await storedWhen(page, ([project]) => project.taxConfig.priorPeriodConfirmed === true, 'la configuración');
+  expectEqual(
+    [stored.rfc, stored.period, stored.ruleSetId, stored.valuation, stored.taxConfig.coefficient, stored.taxConfig.priorPeriodConfirmed],
+    ['PCE010101AB1', '2025-11', 'mx-2025-v1', 'average', '0.18', true],
+    'configuración guardada',
+  );
+  expectEqual(stored.revisions.map((revision) => revision.label), ['Cambiar periodo', 'Cambiar valuación'], 'revisiones guardadas');
+  expectEqual(JSON.parse(stored.revisions[0].snapshot).period, '2026-01', 'la revisión guarda el estado anterior');
+
+  await page.getByRole('button', { name: 'Agregar cuenta' }).click();
+  const dialog = page.getByRole('dialog', { name: 'Agregar cuenta' });
+  await dialog.getByLabel('Código', { exact: true }).fill('601.01');
+  await dialog.getByLabel('Nombre', { exact: true }).fill('Gastos duplicados');
+  expectThat(await dialog.getByRole('button', { name: 'Agregar cuenta' }).isDisabled(), 'un código existente no se puede agregar');
+  await dialog.getByLabel('Código', { exact: true }).fill(' 601.02 ');
+  await dialog.getByLabel('Nombre', { exact: true }).fill(' Gastos de papelería ');
+  await dialog.getByRole('button', { name: 'Agregar cuenta' }).click();
+  await notice(page, 'Cuenta agregada al catálogo.');
+  const [withAccount] = await storedWhen(page, ([project]) => project.revisions.length === 3, 'la cuenta nueva');
+  const accounts = withAccount.accounts as { code: string; name: string; type: string; nature: string }[];
+  expectEqual(accounts.at(-1), { code: '601.02', name: 'Gastos de papelería', type: 'expense', nature: 'debit' }, 'cuenta agregada');
+  expectEqual(withAccount.revisions.at(-1)?.label, 'Agregar cuenta', 'revisión de la cuenta');
+});
+
+test('cerrar y reabrir el periodo del ejemplo', async ({ page, baseUrl }) => {
+  await openApp(page, baseUrl);
+  await page.getByRole('button', { name: 'Explorar un ejemplo' }).click();
+  await page.getByLabel('Nombre', { exact: true }).first().waitFor();
+  await page.getByRole('button', { name: 'Confirmar cierre' }).click();
+  await notice(page, 'Periodo cerrado con la versión normativa del proyecto.');
+  await page.getByText('Periodo cerrado', { exact: true }).waitFor();
+  expectThat(await page.getByLabel('RFC', { exact: true }).isDisabled(), 'los datos deben quedar bloqueados con el periodo cerrado');
+
+  await page.getByLabel('Motivo de reapertura', { exact: true }).fill('abc');
+  await page.getByRole('button', { name: 'Reabrir periodo' }).click();
+  await notice(page, 'Indicar el motivo de la reapertura.');
+  await page.getByText('Periodo cerrado', { exact: true }).waitFor();
+
+  await page.getByLabel('Motivo de reapertura', { exact: true }).fill('Incorporar una factura pendiente');
+  await page.getByRole('button', { name: 'Reabrir periodo' }).click();
+  await notice(page, 'Periodo reabierto con historial.');
+  await page.getByText('Periodo abierto', { exact: true }).waitFor();
+  const [stored] = await storedWhen(page, ([project]) => project.revisions.length === 2, 'la reapertura');
+  expectEqual(stored.closed, false, 'periodo abierto guardado');
+  expectEqual(
+    stored.revisions.map((revision) => revision.label),
+    ['Cierre 2026-01 · mx-2026-v1', 'Reapertura: Incorporar una factura pendiente'],
+    'revisiones de cierre y reapertura',
+  );
+
+  await page.getByRole('button', { name: 'Historial de revisiones' }).click();
+  const history = page.getByRole('dialog', { name: 'Historial de revisiones' });
+  await history.getByRole('button', { name: 'Restaurar: Reapertura: Incorporar una factura pendiente' }).click();
+  await notice(page, 'Revisión restaurada.');
+  expectThat(!(await history.isVisible()), 'el historial se cierra al restaurar');
+});
+
+test('eliminar un proyecto de este equipo', async ({ page, baseUrl }) => {
+  await openApp(page, baseUrl);
+  await createProject(page, 'Proyecto que se queda');
+  await createProject(page, 'Proyecto que se va');
+  await page.getByRole('button', { name: 'Eliminar este proyecto' }).click();
+  await page.getByText('¿Eliminar “Proyecto que se va” de este equipo?').waitFor();
+  await page.getByRole('button', { name: 'Cancelar' }).click();
+  await page.getByRole('button', { name: 'Eliminar este proyecto' }).click();
+  await page.getByRole('button', { name: 'Sí, eliminar' }).click();
+  await notice(page, 'Proyecto eliminado de este equipo.');
+  expectEqual(await page.getByLabel('ESPACIO DE TRABAJO', { exact: true }).locator('option:checked').textContent(), 'Proyecto que se queda', 'el primero restante queda activo');
+  await page.reload();
+  await page.getByRole('heading', { name: 'Configuración', level: 1 }).waitFor();
+  expectEqual((await storedProjects(page)).map((project) => project.name), ['Proyecto que se queda'], 'proyectos guardados');
+
+  await page.getByRole('button', { name: 'Eliminar este proyecto' }).click();
+  await page.getByRole('button', { name: 'Sí, eliminar' }).click();
+  await notice(page, 'Proyecto eliminado de este equipo.');
+  await page.getByRole('heading', { name: '¿Qué vamos a trabajar?' }).waitFor();
+  expectEqual(await page.getByLabel('ESPACIO DE TRABAJO', { exact: true }).locator('option:checked').textContent(), 'Tu primer proyecto', 'sin proyectos');
+});
+
+test('descargar un respaldo y leerlo', async ({ page, baseUrl }) => {
+  await openApp(page, baseUrl);
+  await page.getByRole('button', { name: 'Explorar un ejemplo' }).click();
+  await page.getByLabel('Nombre', { exact: true }).first().waitFor();
+  const [download] = await Promise.all([page.waitForEvent('download'), page.getByRole('button', { name: 'Respaldo del proyecto' }).click()]);
+  await notice(page, 'Respaldo descargado. Guárdalo en un lugar privado.');
+  expectEqual(download.suggestedFilename(), 'Comercial del Pacífico · Empresa.ledgora', 'nombre del respaldo');
+  const text = await readFile((await download.path())!, 'utf8');
+  const backup = JSON.parse(text);
+  const [stored] = await storedProjects(page);
+  expectEqual([backup.format, backup.version, typeof backup.exportedAt], ['Ledgora', 1, 'string'], 'cabecera del respaldo');
+  expectEqual(backup.project.id, stored.id, 'el respaldo lleva el proyecto guardado');
+  expectEqual(backup.project.operations.length, 4, 'operaciones del ejemplo');
+  expectThat(text.startsWith('{\n  "format": "Ledgora"'), 'el respaldo va indentado con dos espacios');
+});

@@ -1,0 +1,104 @@
+import { join } from 'node:path';
+import { expectEqual, expectThat, test } from './harness';
+import { notice, openApp, storedProjects } from './pageHelpers';
+
+const LEGACY_KEY = 'ledgora.projects.v1';
+
+function legacyProject(id: string, name: string, updatedAt: string) {
+  return {
+    schemaVersion: 1,
+    id,
+    name,
+    mode: 'business',
+    period: '2026-01',
+    rfc: '',
+    regime: '601',
+    inventorySystem: 'perpetual',
+    valuation: 'fifo',
+    currency: 'MXN',
+    jurisdiction: 'MX',
+    ruleSetId: 'mx-2026-v1',
+    accounts: [],
+    documents: [],
+    operations: [],
+    manualEntries: [],
+    inventoryInitial: [],
+    bankTransactions: [],
+    assets: [],
+    chat: [],
+    revisions: [],
+    notes: [],
+    closed: false,
+    taxConfig: { coefficient: '', previousIsr: '', priorTaxableIncome: '', priorDeductions: '', priorRetentions: '', openingBalancesConfirmed: false, finalInventory: '' },
+    createdAt: updatedAt,
+    updatedAt,
+  };
+}
+
+test('migrar el almacenamiento anterior del navegador', async ({ page, baseUrl }) => {
+  await openApp(page, baseUrl);
+  const mixed = JSON.stringify([legacyProject('legacy-a', 'Tienda heredada', '2025-12-01T10:00:00.000Z'), { id: 42, name: 'dañado' }]);
+  await page.evaluate(([key, value]) => localStorage.setItem(key, value), [LEGACY_KEY, mixed]);
+  await page.reload();
+  await page.getByRole('heading', { name: 'Configuración', level: 1 }).waitFor();
+  expectEqual(await page.getByLabel('ESPACIO DE TRABAJO').locator('option:checked').textContent(), 'Tienda heredada', 'proyecto migrado');
+  expectEqual(await page.evaluate((key) => localStorage.getItem(key), LEGACY_KEY), mixed, 'la clave anterior se conserva si algo no se pudo migrar');
+
+  const clean = JSON.stringify([legacyProject('legacy-b', 'Otra tienda', '2026-02-01T10:00:00.000Z')]);
+  await page.evaluate(([key, value]) => localStorage.setItem(key, value), [LEGACY_KEY, clean]);
+  await page.reload();
+  await page.getByRole('heading', { name: 'Configuración', level: 1 }).waitFor();
+  expectEqual(await page.evaluate((key) => localStorage.getItem(key), LEGACY_KEY), null, 'la clave anterior se retira al migrar todo');
+  expectEqual((await storedProjects(page)).map((project) => project.id).sort(), ['legacy-a', 'legacy-b'], 'proyectos en IndexedDB');
+});
+
+test('un navegador sin IndexedDB lo dice y no pierde el trabajo en pantalla', async ({ page, baseUrl }) => {
+  await page.goto(baseUrl);
+  await notice(page, 'No se pudieron abrir los proyectos: Este navegador no permite almacenamiento de proyectos. Descarga un respaldo o utiliza la aplicación de escritorio.');
+  await page.getByRole('button', { name: 'Explorar un ejemplo' }).click();
+  await notice(page, 'No se pudo guardar. Descarga un respaldo: Este navegador no permite almacenamiento de proyectos.');
+  expectEqual(await page.getByLabel('ESPACIO DE TRABAJO').locator('option:checked').textContent(), 'Comercial del Pacífico · Empresa', 'el proyecto sigue abierto');
+}, { initScript: "Object.defineProperty(window, 'indexedDB', { value: undefined, configurable: true });" });
+
+test('conexiones opcionales en la vista web', async ({ page, baseUrl }) => {
+  await openApp(page, baseUrl);
+  await page.getByRole('button', { name: 'Configuración' }).click();
+  await page.getByRole('heading', { name: 'Conexiones opcionales' }).waitFor();
+  await page.getByText('El cálculo contable funciona sin esta conexión.').waitFor();
+  await page.getByRole('button', { name: 'Continuar con ChatGPT' }).click();
+  await notice(page, 'La conexión segura con tu plan de ChatGPT está disponible en la aplicación de escritorio.');
+
+  const field = page.getByLabel('Client ID o JSON OAuth de escritorio');
+  await field.fill(' 1234-abc.apps.googleusercontent.com ');
+  expectEqual(await page.evaluate(() => localStorage.getItem('ledgora-google-client')), '1234-abc.apps.googleusercontent.com', 'client ID recordado');
+  await field.fill('{"installed":{"client_id":"1234-abc.apps.googleusercontent.com","client_secret":"x"}}');
+  expectEqual(await page.evaluate(() => localStorage.getItem('ledgora-google-client')), null, 'un JSON no se guarda');
+  await page.reload();
+  await page.getByRole('button', { name: 'Configuración' }).click();
+  expectEqual(await page.getByLabel('Client ID o JSON OAuth de escritorio').inputValue(), '', 'el JSON no sobrevive a la visita');
+});
+
+test('la ventana mínima de 1000 × 680 conserva el diseño y el teclado llega a todo', async ({ page, baseUrl, screenshotDir }) => {
+  await openApp(page, baseUrl);
+  await page.screenshot({ path: join(screenshotDir, 'bienvenida-1000x680.png') });
+  const overflow = () => page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+  expectEqual(await overflow(), 0, 'sin desplazamiento horizontal en la bienvenida');
+
+  // From the page start, the keyboard reaches the first mode card and opens the dialog.
+  await page.keyboard.press('Tab');
+  let reached = false;
+  for (let step = 0; step < 12 && !reached; step += 1) {
+    reached = (await page.evaluate(() => document.activeElement?.textContent ?? '')).includes('Empresa comercial');
+    if (!reached) await page.keyboard.press('Tab');
+  }
+  expectThat(reached, 'el teclado debe llegar a la tarjeta de Empresa comercial');
+  const outline = await page.evaluate(() => getComputedStyle(document.activeElement!).outlineStyle);
+  expectThat(outline !== 'none', 'el foco debe ser visible');
+  await page.keyboard.press('Enter');
+  await page.getByRole('dialog', { name: 'Un proyecto nuevo' }).waitFor();
+  await page.keyboard.type('Abarrotes La Esquina');
+  await page.keyboard.press('Enter');
+  await notice(page, 'Proyecto creado.');
+  await page.screenshot({ path: join(screenshotDir, 'configuracion-1000x680.png') });
+  expectEqual(await overflow(), 0, 'sin desplazamiento horizontal en la configuración');
+}, { viewport: { width: 1000, height: 680 } });

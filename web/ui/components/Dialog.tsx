@@ -1,0 +1,59 @@
+// A modal dialog on the native <dialog> element: the browser traps focus, Escape
+// closes it, and a press on the backdrop outside the panel closes it too.
+
+import { useEffect, useId, useRef, type ReactNode } from 'react';
+import { X } from 'lucide-react';
+
+interface DialogProps {
+  title: string;
+  subtitle: string;
+  onClose: () => void;
+  children: ReactNode;
+  wide?: boolean;
+}
+
+export function Dialog({ title, subtitle, onClose, children, wide = false }: DialogProps) {
+  const ref = useRef<HTMLDialogElement>(null);
+  const titleId = useId();
+  const subtitleId = useId();
+
+  useEffect(() => {
+    const element = ref.current;
+    if (element && !element.open) {
+      element.showModal();
+      // showModal focuses the first control; the field the user starts with wins.
+      element.querySelector<HTMLElement>('[data-autofocus]')?.focus();
+    }
+    return () => element?.close();
+  }, []);
+
+  return (
+    <dialog
+      ref={ref}
+      className={wide ? 'dialog wide' : 'dialog'}
+      aria-labelledby={titleId}
+      aria-describedby={subtitleId}
+      onCancel={(event) => {
+        event.preventDefault();
+        onClose();
+      }}
+      onMouseDown={(event) => {
+        // The panel fills the dialog box; only the backdrop reports the dialog itself.
+        if (event.target === event.currentTarget) onClose();
+      }}
+    >
+      <div className="dialog-panel">
+        <header className="dialog-header">
+          <div>
+            <h2 id={titleId}>{title}</h2>
+            <p id={subtitleId}>{subtitle}</p>
+          </div>
+          <button type="button" className="icon-button" aria-label="Cerrar" title="Cerrar" onClick={onClose}>
+            <X size={18} aria-hidden="true" />
+          </button>
+        </header>
+        {children}
+      </div>
+    </dialog>
+  );
+}

@@ -1,0 +1,74 @@
+import { useState } from 'react';
+import type { AccountNature, AccountType, Project } from '../../engine/types';
+import { Dialog } from '../components/Dialog';
+import { SelectField, TextField } from '../components/Fields';
+import type { Workspace } from '../workspace/useWorkspace';
+
+const TYPES = [
+  { value: 'asset', label: 'Activo' },
+  { value: 'liability', label: 'Pasivo' },
+  { value: 'equity', label: 'Capital' },
+  { value: 'income', label: 'Ingreso' },
+  { value: 'cost', label: 'Costo' },
+  { value: 'expense', label: 'Gasto' },
+] as const;
+
+const NATURES = [
+  { value: 'debit', label: 'Deudora' },
+  { value: 'credit', label: 'Acreedora' },
+] as const;
+
+export function AccountDialog({ workspace, project }: { workspace: Workspace; project: Project }) {
+  const [code, setCode] = useState('');
+  const [name, setName] = useState('');
+  const [type, setType] = useState<AccountType>('expense');
+  const [nature, setNature] = useState<AccountNature>('debit');
+  const trimmedCode = code.trim();
+  const taken = project.accounts.some((account) => account.code === trimmedCode);
+  const canAdd = trimmedCode !== '' && name.trim() !== '' && !taken;
+
+  const add = () => {
+    if (!canAdd) return;
+    const account = { code: trimmedCode, name: name.trim(), type, nature };
+    if (workspace.changeProject((p) => ({ ...p, accounts: [...p.accounts, account] }), 'Agregar cuenta')) {
+      workspace.setDialog(null);
+      workspace.notify('Cuenta agregada al catálogo.');
+    }
+  };
+
+  return (
+    <Dialog
+      title="Agregar cuenta"
+      subtitle="La naturaleza y clasificación determinan su presentación en los reportes."
+      onClose={() => workspace.setDialog(null)}
+    >
+      <form
+        className="dialog-body"
+        onSubmit={(event) => {
+          event.preventDefault();
+          add();
+        }}
+      >
+        <div className="form-grid">
+          <TextField
+            label="Código"
+            value={code}
+            onValue={setCode}
+            data-autofocus
+            autoComplete="off"
+            aria-invalid={taken}
+            hint={taken ? 'Ya existe una cuenta con este código.' : undefined}
+          />
+          <TextField label="Nombre" value={name} onValue={setName} autoComplete="off" />
+          <SelectField<AccountType> label="Clasificación" value={type} options={TYPES} onValue={setType} />
+          <SelectField<AccountNature> label="Naturaleza" value={nature} options={NATURES} onValue={setNature} />
+        </div>
+        <footer className="dialog-footer end">
+          <button type="submit" className="button primary" disabled={!canAdd}>
+            Agregar cuenta
+          </button>
+        </footer>
+      </form>
+    </Dialog>
+  );
+}

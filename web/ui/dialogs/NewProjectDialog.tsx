@@ -1,0 +1,80 @@
+import { useState } from 'react';
+import { ArrowRight, Building2, Compass, UserRound } from 'lucide-react';
+import { Dialog } from '../components/Dialog';
+import { TextField } from '../components/Fields';
+import { ACCOUNTING_MODES, MODE_TEXT, PERIOD_MAX, PERIOD_MIN, isSelectablePeriod } from '../workspace/modes';
+import type { Workspace } from '../workspace/useWorkspace';
+
+const MODE_ICONS = { business: Building2, individual: UserRound } as const;
+
+export function NewProjectDialog({ workspace }: { workspace: Workspace }) {
+  const { newProjectDraft: draft, setNewProjectDraft: setDraft } = workspace;
+  const [name, setName] = useState('');
+  const canCreate = name.trim() !== '' && isSelectablePeriod(draft.period);
+  const create = () => {
+    if (canCreate) workspace.createNewProject(draft.mode, name, draft.period);
+  };
+
+  return (
+    <Dialog title="Un proyecto nuevo" subtitle="Elige cómo quieres trabajar y define el periodo." onClose={() => workspace.setDialog(null)}>
+      <form
+        className="dialog-body"
+        onSubmit={(event) => {
+          event.preventDefault();
+          create();
+        }}
+      >
+        <div className="mode-choice" role="radiogroup" aria-label="Modalidad">
+          {ACCOUNTING_MODES.map((mode) => {
+            const Icon = MODE_ICONS[mode];
+            const chosen = draft.mode === mode;
+            return (
+              <button
+                key={mode}
+                type="button"
+                role="radio"
+                aria-checked={chosen}
+                className={chosen ? 'mode-option chosen' : 'mode-option'}
+                onClick={() => setDraft({ ...draft, mode })}
+              >
+                <Icon size={18} aria-hidden="true" />
+                <span>
+                  <strong>{MODE_TEXT[mode].label}</strong>
+                  <small>{MODE_TEXT[mode].tag}</small>
+                </span>
+              </button>
+            );
+          })}
+        </div>
+
+        <TextField
+          label="Nombre del proyecto"
+          value={name}
+          onValue={setName}
+          placeholder={MODE_TEXT[draft.mode].namePlaceholder}
+          data-autofocus
+          autoComplete="off"
+        />
+        <TextField
+          label="Periodo"
+          type="month"
+          min={PERIOD_MIN}
+          max={PERIOD_MAX}
+          value={draft.period}
+          onValue={(period) => setDraft({ ...draft, period })}
+          hint={`México · MXN · ${MODE_TEXT[draft.mode].regimeLine}`}
+        />
+
+        <footer className="dialog-footer">
+          <button type="button" className="button ghost" onClick={() => workspace.addDemoProject(draft.mode)}>
+            <Compass size={16} aria-hidden="true" />
+            Ver ejemplo de esta modalidad
+          </button>
+          <button type="submit" className="button primary" disabled={!canCreate}>
+            Crear proyecto <ArrowRight size={16} aria-hidden="true" />
+          </button>
+        </footer>
+      </form>
+    </Dialog>
+  );
+}

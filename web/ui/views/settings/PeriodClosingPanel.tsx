@@ -1,0 +1,47 @@
+import { useState } from 'react';
+import { Lock, LockOpen } from 'lucide-react';
+import type { Project } from '../../../engine/types';
+import { TextField } from '../../components/Fields';
+import type { Workspace } from '../../workspace/useWorkspace';
+import { Panel } from './Panel';
+
+export function PeriodClosingPanel({ workspace, project }: { workspace: Workspace; project: Project }) {
+  const [reason, setReason] = useState('');
+  const closed = project.closed;
+  return (
+    <Panel
+      title="Cierre del periodo"
+      note="El cierre conserva la versión de reglas y evita cambios hasta reabrirlo. Atiende las incidencias antes de confirmar."
+      badge={<span className={closed ? 'badge closed' : 'badge open'}>{closed ? 'Periodo cerrado' : 'Periodo abierto'}</span>}
+    >
+      {closed ? (
+        <TextField label="Motivo de reapertura" placeholder="Ej. Incorporar una factura pendiente" value={reason} onValue={setReason} />
+      ) : null}
+      <div className="panel-actions">
+        {closed ? (
+          <button
+            type="button"
+            className="button primary"
+            onClick={() => {
+              if (workspace.reopenActivePeriod(reason)) setReason('');
+            }}
+          >
+            <LockOpen size={16} aria-hidden="true" />
+            Reabrir periodo
+          </button>
+        ) : (
+          <button
+            type="button"
+            className="button primary"
+            onClick={() => {
+              if (workspace.closeActivePeriod()) setReason('');
+            }}
+          >
+            <Lock size={16} aria-hidden="true" />
+            Confirmar cierre
+          </button>
+        )}
+      </div>
+    </Panel>
+  );
+}

@@ -1,0 +1,42 @@
+import { Check, ChevronRight, History, LoaderCircle } from 'lucide-react';
+import type { SaveState } from './autoSaver';
+import type { Workspace } from './useWorkspace';
+
+function SaveIndicator({ state }: { state: SaveState | null }) {
+  if (!state) return null;
+  return (
+    <span className={`save-state ${state}`} role="status">
+      {state === 'saving' ? <LoaderCircle size={14} aria-hidden="true" className="spin" /> : <Check size={14} aria-hidden="true" />}
+      {state === 'saving' ? 'Guardando…' : 'Guardado'}
+    </span>
+  );
+}
+
+export function TopBar({ workspace, viewLabel }: { workspace: Workspace; viewLabel: string }) {
+  return (
+    <header className="topbar">
+      <nav className="breadcrumb" aria-label="Ruta">
+        <span>Mi espacio</span>
+        <ChevronRight size={14} aria-hidden="true" />
+        <span aria-current="page">{viewLabel}</span>
+      </nav>
+      <div className="topbar-actions">
+        <span className="pill">Solo México</span>
+        {workspace.activeProject ? (
+          <>
+            <SaveIndicator state={workspace.saveState} />
+            <button
+              type="button"
+              className="icon-button"
+              aria-label="Historial de revisiones"
+              title="Historial de revisiones"
+              onClick={() => workspace.setDialog('history')}
+            >
+              <History size={18} aria-hidden="true" />
+            </button>
+          </>
+        ) : null}
+      </div>
+    </header>
+  );
+}

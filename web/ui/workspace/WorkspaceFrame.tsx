@@ -1,0 +1,45 @@
+// The accounting workspace: side bar, top bar, the current view, footer, and the
+// layers above them (dialogs, busy overlay, notices).
+
+import { AccountDialog } from '../dialogs/AccountDialog';
+import { HistoryDialog } from '../dialogs/HistoryDialog';
+import { NewProjectDialog } from '../dialogs/NewProjectDialog';
+import { BusyOverlay, LoadingScreen, NoticeBar } from '../components/StatusLayers';
+import { SettingsView } from '../views/settings/SettingsView';
+import { WelcomeView } from '../views/WelcomeView';
+import { Footer } from './Footer';
+import type { AccountingMode } from './modes';
+import { Sidebar } from './Sidebar';
+import { TopBar } from './TopBar';
+import { useWorkspace } from './useWorkspace';
+
+export function WorkspaceFrame({ mode }: { mode: AccountingMode }) {
+  const workspace = useWorkspace(mode);
+  if (!workspace.loaded) return <LoadingScreen />;
+
+  const { activeProject, dialog } = workspace;
+  // Until the project overview exists, an open project shows its settings.
+  const settingsShown = workspace.view === 'settings' || activeProject !== null;
+
+  return (
+    <div className="workspace">
+      <Sidebar workspace={workspace} settingsShown={settingsShown} />
+      <div className="workspace-main">
+        <TopBar workspace={workspace} viewLabel={settingsShown ? 'Configuración' : 'Bienvenida'} />
+        <main className="content" id="contenido">
+          {settingsShown ? <SettingsView workspace={workspace} /> : <WelcomeView workspace={workspace} />}
+        </main>
+        <Footer />
+      </div>
+
+      {dialog === 'new' ? <NewProjectDialog workspace={workspace} /> : null}
+      {dialog === 'account' && activeProject ? <AccountDialog workspace={workspace} project={activeProject} /> : null}
+      {dialog === 'history' && activeProject ? <HistoryDialog workspace={workspace} project={activeProject} /> : null}
+
+      {workspace.busyLabel ? <BusyOverlay label={workspace.busyLabel} /> : null}
+      <div className="notice-region" aria-live="polite">
+        {workspace.notice ? <NoticeBar key={workspace.notice.id} notice={workspace.notice} onClose={workspace.dismissNotice} /> : null}
+      </div>
+    </div>
+  );
+}
