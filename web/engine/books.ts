@@ -7,6 +7,16 @@ import { ACCOUNT } from './chart';
 // computeProject, so the stages may add to it freely; nothing here outlives the call.
 
 export const ZERO = new Decimal(0);
+export const CENT = new Decimal('0.01');
+
+// Sign tests that build no temporary decimal (these run for every line of every entry).
+export function isPositive(value: Decimal): boolean {
+  return !value.isZero() && !value.isNeg();
+}
+
+export function isNegative(value: Decimal): boolean {
+  return !value.isZero() && value.isNeg();
+}
 
 /** The parsed amounts of one entry line. */
 export interface LineAmount {

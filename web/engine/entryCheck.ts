@@ -1,5 +1,5 @@
 import { Decimal } from '../shared/decimal';
-import { ZERO, raise, type Books, type LineAmount } from './books';
+import { ZERO, isNegative, isPositive, raise, type Books, type LineAmount } from './books';
 import type { JournalEntry } from './types';
 import { inPeriod, isAmountText, isIsoDate, toMoney } from './values';
 
@@ -36,7 +36,7 @@ export function checkEntry(books: Books, entry: JournalEntry, known?: readonly L
     }
     const given = known?.[i];
     const valid = given
-      ? !given.debit.lt(0) && !given.credit.lt(0)
+      ? !isNegative(given.debit) && !isNegative(given.credit)
       : isAmountText(line.debit) && isAmountText(line.credit);
     if (!valid) {
       raise(books, 'ENTRY_AMOUNT', [String(line.accountCode), String(line.debit), String(line.credit)], { location });
@@ -44,7 +44,7 @@ export function checkEntry(books: Books, entry: JournalEntry, known?: readonly L
       continue;
     }
     const amount = given ?? { debit: new Decimal(line.debit.trim()), credit: new Decimal(line.credit.trim()) };
-    if (amount.debit.gt(0) && amount.credit.gt(0)) {
+    if (isPositive(amount.debit) && isPositive(amount.credit)) {
       raise(books, 'ENTRY_BOTH', [String(line.accountCode)], { location });
       failed = true;
     }
@@ -55,8 +55,8 @@ export function checkEntry(books: Books, entry: JournalEntry, known?: readonly L
   let debits = ZERO;
   let credits = ZERO;
   for (const amount of amounts) {
-    debits = debits.plus(amount.debit);
-    credits = credits.plus(amount.credit);
+    if (!amount.debit.isZero()) debits = debits.plus(amount.debit);
+    if (!amount.credit.isZero()) credits = credits.plus(amount.credit);
   }
   if (!debits.eq(credits)) {
     raise(books, 'UNBALANCED', [entry.concept, toMoney(debits), toMoney(credits)], { location });

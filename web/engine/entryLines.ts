@@ -20,8 +20,8 @@ export function buildLines(ownerId: string, triples: readonly Triple[]): BuiltLi
   const amounts: LineAmount[] = [];
   for (const [accountCode, debit, credit] of triples) {
     if (debit.isZero() && credit.isZero()) continue;
-    const roundedDebit = debit.toDecimalPlaces(2);
-    const roundedCredit = credit.toDecimalPlaces(2);
+    const roundedDebit = toCents(debit);
+    const roundedCredit = toCents(credit);
     lines.push({
       id: `${ownerId}:${lines.length}`,
       accountCode,
@@ -31,4 +31,8 @@ export function buildLines(ownerId: string, triples: readonly Triple[]): BuiltLi
     amounts.push({ debit: roundedDebit, credit: roundedCredit });
   }
   return { lines, amounts };
+}
+
+function toCents(value: Decimal): Decimal {
+  return value.decimalPlaces() > 2 ? value.toDecimalPlaces(2) : value;
 }

@@ -1,5 +1,5 @@
-import { Decimal } from '../shared/decimal';
-import { ZERO, raise, type Books } from './books';
+import type { Decimal } from '../shared/decimal';
+import { ZERO, isNegative, isPositive, raise, type Books } from './books';
 import { listOf } from './projectChecks';
 import type { AccountType, BalanceSheet, IncomeStatement, TrialBalanceRow } from './types';
 import { toMoney } from './values';
@@ -24,9 +24,11 @@ export function drawStatements(books: Books): Statements {
     const debit = totals?.debit ?? ZERO;
     const credit = totals?.credit ?? ZERO;
     const balance = openingDebit.plus(debit).minus(openingCredit).minus(credit);
-    const balanceDebit = toMoney(Decimal.max(balance, 0));
-    const balanceCredit = toMoney(Decimal.max(balance.neg(), 0));
-    net.set(account.type, (net.get(account.type) ?? ZERO).plus(balanceDebit).minus(balanceCredit));
+    const roundedBalance = balance.toDecimalPlaces(2);
+    const balanceDebit = isPositive(roundedBalance) ? toMoney(roundedBalance) : '0.00';
+    const balanceCredit = isNegative(roundedBalance) ? toMoney(roundedBalance.neg()) : '0.00';
+    // The statements add the rounded balances, exactly as the rows show them.
+    net.set(account.type, (net.get(account.type) ?? ZERO).plus(roundedBalance));
     return {
       account: { ...account },
       openingDebit: toMoney(openingDebit),
@@ -52,7 +54,7 @@ export function drawStatements(books: Books): Statements {
   for (const row of trialBalance) {
     const { account } = row;
     const contrary =
-      account.nature === 'debit' ? new Decimal(row.balanceCredit).gt(0) : new Decimal(row.balanceDebit).gt(0);
+      account.nature === 'debit' ? row.balanceCredit !== '0.00' : row.balanceDebit !== '0.00';
     if (contrary) raise(books, 'CONTRARY_BALANCE', [account.code, account.name]);
   }
 

@@ -18,18 +18,21 @@ export function newId(): string {
 
 function plain(value: Decimal): string {
   // Rounding a small negative value can leave a negative zero; it is written as zero.
-  return value.isZero() ? value.abs().toFixed() : value.toFixed();
+  return value.isZero() ? '0' : value.toFixed();
 }
 
 /** Two decimals, half up, always written with both decimals ("0.00", "-6960.00"). */
 export function toMoney(value: DecimalInput): string {
-  const rounded = new Decimal(value).toDecimalPlaces(2, Decimal.ROUND_HALF_UP);
-  return rounded.isZero() ? '0.00' : rounded.toFixed(2);
+  const decimal = value instanceof Decimal ? value : new Decimal(value);
+  const text = decimal.toFixed(2, Decimal.ROUND_HALF_UP);
+  // A small negative value rounds to a negative zero, which is written as zero.
+  return text === '-0.00' ? '0.00' : text;
 }
 
 /** At most six decimals, half up, in the shortest plain form ("50", "33.333333"). */
 export function toQuantity(value: DecimalInput): string {
-  return plain(new Decimal(value).toDecimalPlaces(6, Decimal.ROUND_HALF_UP));
+  const decimal = value instanceof Decimal ? value : new Decimal(value);
+  return plain(decimal.toDecimalPlaces(6, Decimal.ROUND_HALF_UP));
 }
 
 /** A plain non-negative decimal numeral once trimmed: "6000", "0.08", ".16". */

@@ -1,5 +1,5 @@
 import { Decimal } from '../../shared/decimal';
-import { ZERO, raise, type Books, type LineAmount } from '../books';
+import { ZERO, isNegative, isPositive, raise, type Books, type LineAmount } from '../books';
 import { ACCOUNT } from '../chart';
 import { postChecked } from '../entryCheck';
 import { buildLines, type Triple } from '../entryLines';
@@ -26,7 +26,7 @@ export function postAnalyticalClosing(books: Books): void {
   }
   const finalInventory = new Decimal(finalText.trim());
   const cost = openingInventory.plus(netPurchases).minus(finalInventory);
-  if (cost.lt(0)) {
+  if (isNegative(cost)) {
     raise(books, 'ANALYTIC_COST', []);
     return;
   }
@@ -38,8 +38,8 @@ export function postAnalyticalClosing(books: Books): void {
   ];
   for (const code of PURCHASE_ACCOUNTS) {
     const balance = ledger.balance(code);
-    if (balance.gt(0)) triples.push([code, ZERO, balance]);
-    else if (balance.lt(0)) triples.push([code, balance.neg(), ZERO]);
+    if (isPositive(balance)) triples.push([code, ZERO, balance]);
+    else if (isNegative(balance)) triples.push([code, balance.neg(), ZERO]);
   }
 
   const operationId = `analytical:${books.period}`;
@@ -51,8 +51,8 @@ export function postAnalyticalClosing(books: Books): void {
     const { debit, credit } = built.amounts[i];
     const net = debit.minus(credit);
     if (net.isZero()) return;
-    const netDebit = net.gt(0) ? net : ZERO;
-    const netCredit = net.lt(0) ? net.neg() : ZERO;
+    const netDebit = isPositive(net) ? net : ZERO;
+    const netCredit = isNegative(net) ? net.neg() : ZERO;
     lines.push({ ...line, debit: toMoney(netDebit), credit: toMoney(netCredit) });
     amounts.push({ debit: netDebit, credit: netCredit });
   });

@@ -1,5 +1,5 @@
 import { Decimal } from '../../shared/decimal';
-import { ZERO } from '../books';
+import { ZERO, isPositive } from '../books';
 import { REFUSAL, refuse } from '../refusals';
 import type { InventoryRow, Valuation } from '../types';
 import { toMoney, toQuantity } from '../values';
@@ -99,7 +99,7 @@ export class Inventory {
     const taken: TakenItem[] = [];
     let needed = quantity;
     let cost = ZERO;
-    for (let i = start; i < candidates.length && needed.gt(0); i++) {
+    for (let i = start; i < candidates.length && isPositive(needed); i++) {
       const layer = candidates[i];
       if (layer.quantity.isZero()) continue;
       const part = Decimal.min(layer.quantity, needed);

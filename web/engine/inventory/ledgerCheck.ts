@@ -1,5 +1,5 @@
 import { Decimal } from '../../shared/decimal';
-import { raise, type Books } from '../books';
+import { CENT, raise, type Books } from '../books';
 import { ACCOUNT } from '../chart';
 import type { TrialBalanceRow } from '../types';
 import { toMoney } from '../values';
@@ -11,7 +11,7 @@ export function checkInventoryAgainstLedger(books: Books, inventory: Inventory, 
   const card = inventory.totalValue().toDecimalPlaces(2);
   const row = trialBalance.find((candidate) => candidate.account.code === ACCOUNT.merchandise);
   const ledger = row ? new Decimal(row.balanceDebit).minus(row.balanceCredit) : new Decimal(0);
-  if (card.minus(ledger).abs().gt('0.01')) {
+  if (card.minus(ledger).abs().gt(CENT)) {
     raise(books, 'INVENTORY_LEDGER', [toMoney(card), toMoney(ledger)]);
   }
 }

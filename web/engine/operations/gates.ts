@@ -12,52 +12,63 @@ export interface GateState {
   readonly postedInvoices: Set<string>;
 }
 
+/** The numbers of an operation that passed the gates, read once. */
+export interface GatedAmounts {
+  readonly amount: Decimal;
+  readonly vatRate: Decimal;
+}
+
+const ONE = new Decimal(1);
+
 /**
  * The checks an operation passes before it is posted, in order; the first that
- * applies raises its observation and keeps the operation out. Returns whether it passed.
+ * applies raises its observation and keeps the operation out. Returns the
+ * operation's amount and rate when it passed, null otherwise.
  */
-export function passesGates(books: Books, state: GateState, op: Operation): boolean {
+export function passGates(books: Books, state: GateState, op: Operation): GatedAmounts | null {
   const operationId = op.id;
   const place = { operationId };
   if (state.seenIds.has(op.id)) {
     raise(books, 'DUPLICATE_OPERATION', [op.description], place);
-    return false;
+    return null;
   }
   state.seenIds.add(op.id);
 
   if (op.confirmed !== true) {
     raise(books, 'OPERATION_PENDING', [op.description], place);
-    return false;
+    return null;
   }
   if (op.referenceOnly === true) {
     // Kept only so that this month's collections and payments can refer to it.
     if (!isOpeningReferenceShape(op, books.periodStart)) raise(books, 'REFERENCE_OPENING', [op.description], place);
-    return false;
+    return null;
   }
   if (!inPeriod(op.date, books.period)) {
     raise(books, 'OPERATION_PERIOD', [op.description, String(op.date)], place);
-    return false;
+    return null;
   }
-  if (!isAmountText(op.amount) || isZeroText(op.amount) || !isAmountText(op.vatRate) || decimal(op.vatRate).gt(1)) {
+  const amount = isAmountText(op.amount) ? decimal(op.amount) : undefined;
+  const vatRate = isAmountText(op.vatRate) ? decimal(op.vatRate) : undefined;
+  if (!amount || amount.isZero() || !vatRate || vatRate.gt(ONE)) {
     raise(books, 'OPERATION_AMOUNT', [op.description], place);
-    return false;
+    return null;
   }
   const invoice = present(op.invoiceId);
   if (INVOICED.has(op.type) && invoice !== undefined && state.postedInvoices.has(invoice.toUpperCase())) {
     raise(books, 'DUPLICATE_UUID', [invoice], place);
-    return false;
+    return null;
   }
   const product = present(op.productId);
   const quantity = present(op.quantity);
   if ((product === undefined) !== (quantity === undefined)) {
     raise(books, 'PRODUCT_QUANTITY', [op.description], place);
-    return false;
+    return null;
   }
-  if (quantity !== undefined && (!isAmountText(quantity) || !decimal(quantity).gt(0))) {
+  if (quantity !== undefined && (!isAmountText(quantity) || decimal(quantity).isZero())) {
     raise(books, 'QUANTITY', [quantity], place);
-    return false;
+    return null;
   }
-  return true;
+  return { amount, vatRate };
 }
 
 /** A reference-only document that can stand for a balance owed at the start of the period. */
@@ -81,8 +92,4 @@ export function present(value: string | undefined): string | undefined {
 /** Reads a text that passed isAmountText. */
 export function decimal(text: string): Decimal {
   return new Decimal(text.trim());
-}
-
-function isZeroText(text: string): boolean {
-  return decimal(text).isZero();
 }

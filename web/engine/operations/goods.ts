@@ -1,5 +1,5 @@
 import type { Decimal } from '../../shared/decimal';
-import { ZERO } from '../books';
+import { CENT, ZERO } from '../books';
 import { ACCOUNT } from '../chart';
 import type { Triple } from '../entryLines';
 import { REFUSAL, refuse } from '../refusals';
@@ -26,7 +26,7 @@ export function purchaseGoods(ctx: PostingContext, op: Operation, goods: Goods, 
   const unitCost = base.div(goods.quantity);
   const captured = present(op.unitCost);
   if (captured !== undefined) {
-    if (!isAmountText(captured) || decimal(captured).times(goods.quantity).minus(base).abs().gt('0.01')) {
+    if (!isAmountText(captured) || decimal(captured).times(goods.quantity).minus(base).abs().gt(CENT)) {
       refuse(REFUSAL.purchaseUnitCost);
     }
   }

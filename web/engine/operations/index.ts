@@ -7,7 +7,7 @@ import { listOf } from '../projectChecks';
 import { Refusal } from '../refusals';
 import type { JournalEntry, Operation } from '../types';
 import type { OperationAmounts, PostingContext } from './context';
-import { decimal, passesGates, present, type GateState } from './gates';
+import { passGates, present, type GateState, type GatedAmounts } from './gates';
 import { goodsOf } from './goods';
 import { ProgressBook } from './progress';
 import { planOperation } from './rules';
@@ -32,15 +32,15 @@ export function postOperations(books: Books, inventory: Inventory): void {
   const gates: GateState = { seenIds: new Set(), postedInvoices: new Set() };
 
   for (const op of [...operations].sort(byDate)) {
-    if (!passesGates(books, gates, op)) continue;
-    postOperation(ctx, gates, op);
+    const gated = passGates(books, gates, op);
+    if (gated) postOperation(ctx, gates, op, gated);
   }
 }
 
-function postOperation(ctx: PostingContext, gates: GateState, op: Operation): void {
+function postOperation(ctx: PostingContext, gates: GateState, op: Operation, gated: GatedAmounts): void {
   const { books } = ctx;
-  const base = decimal(op.amount).toDecimalPlaces(2);
-  const vat = base.times(decimal(op.vatRate)).toDecimalPlaces(2);
+  const base = gated.amount.toDecimalPlaces(2);
+  const vat = base.times(gated.vatRate).toDecimalPlaces(2);
   const amounts: OperationAmounts = {
     base,
     vat,

@@ -1,5 +1,5 @@
 import { Decimal } from '../../shared/decimal';
-import { ZERO } from '../books';
+import { ZERO, isPositive } from '../books';
 import { ACCOUNT } from '../chart';
 import type { Triple } from '../entryLines';
 import type { TakenItem } from '../inventory/layers';
@@ -98,14 +98,14 @@ function saleReturnGoods(
   const picked: TakenItem[] = [];
   let toPlace = goods.quantity;
   for (const item of taken) {
-    if (!toPlace.gt(0)) break;
+    if (!isPositive(toPlace)) break;
     if (confirmed === null || (confirmed !== undefined && !item.unitCost.eq(confirmed))) continue;
     const part = Decimal.min(item.quantity, toPlace);
     if (part.isZero()) continue;
     picked.push({ lotId: item.lotId, quantity: part, unitCost: item.unitCost });
     toPlace = toPlace.minus(part);
   }
-  if (toPlace.gt(0)) refuse(REFUSAL.returnCostNotCovered);
+  if (isPositive(toPlace)) refuse(REFUSAL.returnCostNotCovered);
 
   const cost = sumCosts(picked).toDecimalPlaces(2);
   if (ctx.perpetual) triples.push([ACCOUNT.merchandise, cost, ZERO], [ACCOUNT.costOfSales, ZERO, cost]);
@@ -126,7 +126,7 @@ function saleReturnGoods(
     for (const pick of picked) {
       let left = pick.quantity;
       for (const item of taken) {
-        if (!left.gt(0)) break;
+        if (!isPositive(left)) break;
         if (item.lotId !== pick.lotId || !item.unitCost.eq(pick.unitCost)) continue;
         const part = Decimal.min(item.quantity, left);
         item.quantity = item.quantity.minus(part);
@@ -153,7 +153,7 @@ function purchaseReturnGoods(
     const stockAfter = inventory.stockOf(goods.product).minus(goods.quantity);
     const valueBefore = inventory.valueOf(goods.product);
     if (valueBefore.lt(cost)) refuse(REFUSAL.returnAboveStockValue);
-    if (stockAfter.gt(0)) {
+    if (isPositive(stockAfter)) {
       const unitCost = valueBefore.minus(cost).div(stockAfter);
       apply = () => inventory.resetAverage(goods.product, stockAfter, unitCost);
     } else if (valueBefore.eq(cost)) {
