@@ -14,6 +14,7 @@ test('crear un proyecto y encontrarlo después de recargar', async ({ page, base
   expectThat(await name.evaluate((element) => element === document.activeElement), 'el nombre debía tener el foco');
   expectEqual(await dialog.getByRole('radio', { name: /Persona física/ }).getAttribute('aria-checked'), 'true', 'modalidad elegida');
   const create = dialog.getByRole('button', { name: 'Crear proyecto' });
+  await page.screenshot({ path: join(screenshotDir, 'nuevo-proyecto-1440x940.png') });
   await name.fill('   ');
   expectThat(await create.isDisabled(), 'un nombre en blanco no debe permitir crear');
   await name.press('Enter');
@@ -71,7 +72,7 @@ test('editar la configuración deja la revisión en el proyecto guardado', async
   expectEqual(withAccount.revisions.at(-1)?.label, 'Agregar cuenta', 'revisión de la cuenta');
 });
 
-test('cerrar y reabrir el periodo del ejemplo', async ({ page, baseUrl }) => {
+test('cerrar y reabrir el periodo del ejemplo', async ({ page, baseUrl, screenshotDir }) => {
   await openApp(page, baseUrl);
   await page.getByRole('button', { name: 'Explorar un ejemplo' }).click();
   await page.getByLabel('Nombre', { exact: true }).first().waitFor();
@@ -99,6 +100,8 @@ test('cerrar y reabrir el periodo del ejemplo', async ({ page, baseUrl }) => {
 
   await page.getByRole('button', { name: 'Historial de revisiones' }).click();
   const history = page.getByRole('dialog', { name: 'Historial de revisiones' });
+  await history.waitFor();
+  await page.screenshot({ path: join(screenshotDir, 'historial-1440x940.png') });
   await history.getByRole('button', { name: 'Restaurar: Reapertura: Incorporar una factura pendiente' }).click();
   await notice(page, 'Revisión restaurada.');
   expectThat(!(await history.isVisible()), 'el historial se cierra al restaurar');

@@ -26,7 +26,8 @@ export function WorkspaceFrame({ mode }: { mode: AccountingMode }) {
       <Sidebar workspace={workspace} settingsShown={settingsShown} />
       <div className="workspace-main">
         <TopBar workspace={workspace} viewLabel={settingsShown ? 'Configuración' : 'Bienvenida'} />
-        <main className="content" id="contenido">
+        {/* Keyed so that another view or project starts at the top. */}
+        <main className="content" key={`${settingsShown ? 'settings' : 'welcome'}-${activeProject?.id ?? ''}`}>
           {settingsShown ? <SettingsView workspace={workspace} /> : <WelcomeView workspace={workspace} />}
         </main>
         <Footer />

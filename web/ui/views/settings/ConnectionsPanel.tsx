@@ -12,7 +12,7 @@ export function ConnectionsPanel({ workspace }: { workspace: Workspace }) {
   const [googleClient, setGoogleClient] = useState(googleClientSetting);
   const { assistant } = workspace;
   return (
-    <Panel title="Conexiones opcionales" className="span-2">
+    <Panel title="Conexiones opcionales">
       <div className="connection-list">
         <div className="connection">
           <span className="connection-icon" aria-hidden="true">

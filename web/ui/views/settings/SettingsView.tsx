@@ -28,7 +28,7 @@ export function SettingsView({ workspace }: { workspace: Workspace }) {
         </div>
       ) : null}
 
-      <div className="settings-grid">
+      <div className="settings-grid secondary">
         <ConnectionsPanel workspace={workspace} />
         <AboutPanel workspace={workspace} />
       </div>
