@@ -1,6 +1,6 @@
 import { join } from 'node:path';
 import { expectEqual, expectThat, test } from './harness';
-import { notice, openApp, storedProjects } from './pageHelpers';
+import { notice, openApp, storedProjects, storedWhen } from './pageHelpers';
 
 const LEGACY_KEY = 'ledgora.projects.v1';
 
@@ -102,3 +102,33 @@ test('la ventana mínima de 1000 × 680 conserva el diseño y el teclado llega a
   await page.screenshot({ path: join(screenshotDir, 'configuracion-1000x680.png') });
   expectEqual(await overflow(), 0, 'sin desplazamiento horizontal en la configuración');
 }, { viewport: { width: 1000, height: 680 } });
+
+test('un proyecto incompatible se cuenta y se conserva sin cambios', async ({ page, baseUrl }) => {
+  await openApp(page, baseUrl);
+  const broken = { ...legacyProject('roto', 'Régimen cruzado', '2026-03-01T00:00:00.000Z'), regime: '612' };
+  const otherMode = { ...legacyProject('fisica', 'Consultoría', '2026-03-02T00:00:00.000Z'), mode: 'individual', regime: '612' };
+  const fine = legacyProject('bien', 'Tienda correcta', '2026-01-01T00:00:00.000Z');
+  await page.evaluate(
+    (records) =>
+      new Promise<void>((resolve, reject) => {
+        const open = indexedDB.open('ledgora-local-v1');
+        open.onsuccess = () => {
+          const tx = open.result.transaction('projects', 'readwrite');
+          for (const record of records) tx.objectStore('projects').put(record);
+          tx.oncomplete = () => {
+            open.result.close();
+            resolve();
+          };
+          tx.onerror = () => reject(tx.error);
+        };
+      }),
+    [broken, otherMode, fine],
+  );
+  await page.reload();
+  await notice(page, '1 proyectos tienen un formato no compatible y no se modificaron.');
+  const options = await page.getByLabel('ESPACIO DE TRABAJO').locator('option').allTextContents();
+  expectEqual(options, ['Tienda correcta'], 'solo los proyectos válidos de esta modalidad');
+  await page.getByLabel('RFC', { exact: true }).fill('TCO010101AB1');
+  const stored = await storedWhen(page, (projects) => projects.some((project) => project.rfc === 'TCO010101AB1'), 'el RFC');
+  expectEqual(stored.find((project) => project.id === 'roto'), broken, 'el registro incompatible sigue intacto');
+});

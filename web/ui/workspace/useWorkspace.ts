@@ -3,7 +3,7 @@
 // the period lock, the revision and `updatedAt`; saving follows automatically.
 
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { createDemoProject, createProject, validateProject } from '../../engine';
+import { createDemoProject, createProject } from '../../engine';
 import { closePeriod, reopenPeriod, restoreRevision } from '../../engine/periods';
 import type { Mode, Project } from '../../engine/types';
 import { assistantStatus, connectAssistant, disconnectAssistant, NOT_CONNECTED, type AssistantStatus } from '../accounts/chatgptAccount';
@@ -13,6 +13,7 @@ import { deleteProject, loadProjects, saveProject } from '../storage/projectStor
 import { createAutoSaver, type AutoSaver, type SaveState } from './autoSaver';
 import type { AccountingMode } from './modes';
 import { applyProjectChange, type ProjectChange } from './projectChange';
+import { workspaceProjects } from './workspaceProjects';
 
 export const NOTICE_LIFETIME_MS = 6_500;
 
@@ -83,20 +84,10 @@ export function useWorkspace(mode: AccountingMode) {
     let cancelled = false;
     void (async () => {
       try {
-        const records = await loadProjects();
-        const valid: Project[] = [];
-        let dropped = 0;
-        for (const record of records) {
-          if ((record as { mode?: unknown }).mode !== mode) continue;
-          try {
-            valid.push(validateProject(record));
-          } catch {
-            dropped += 1;
-          }
-        }
+        const { projects: shown, incompatible } = workspaceProjects(await loadProjects(), mode);
         if (cancelled) return;
-        commit(valid, valid[0]?.id ?? null);
-        if (dropped > 0) notify(`${dropped} proyectos tienen un formato no compatible y no se modificaron.`, true);
+        commit(shown, shown[0]?.id ?? null);
+        if (incompatible > 0) notify(`${incompatible} proyectos tienen un formato no compatible y no se modificaron.`, true);
       } catch (failure) {
         if (!cancelled) notify(`No se pudieron abrir los proyectos: ${errorText(failure)}`, true);
       } finally {
