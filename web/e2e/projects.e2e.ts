@@ -144,3 +144,15 @@ test('descargar un respaldo y leerlo', async ({ page, baseUrl }) => {
   expectEqual(backup.project.operations.length, 4, 'operaciones del ejemplo');
   expectThat(text.startsWith('{\n  "format": "Ledgora"'), 'el respaldo va indentado con dos espacios');
 });
+
+test('cambiar de proyecto justo después de editar no pierde la edición', async ({ page, baseUrl }) => {
+  await openApp(page, baseUrl);
+  await createProject(page, 'Primero');
+  await createProject(page, 'Segundo');
+  const switcher = page.getByLabel('ESPACIO DE TRABAJO', { exact: true });
+  await switcher.selectOption({ label: 'Primero' });
+  await page.getByLabel('RFC', { exact: true }).fill('PRI010101AA1');
+  await switcher.selectOption({ label: 'Segundo' });
+  const stored = await storedWhen(page, (projects) => projects.some((project) => project.rfc === 'PRI010101AA1'), 'el RFC del primer proyecto');
+  expectEqual(stored.find((project) => project.name === 'Primero')?.rfc, 'PRI010101AA1', 'edición guardada');
+});

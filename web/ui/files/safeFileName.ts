@@ -5,7 +5,6 @@ export const DEFAULT_EXPORT_NAME = 'Ledgora-exportacion';
 const MAX_STEM_LENGTH = 100;
 
 const RESERVED_DEVICE = /^(con|prn|aux|nul|com[1-9]|lpt[1-9])(\.|$)/i;
-// eslint-disable-next-line no-control-regex
 const UNSAFE_CHARACTERS = /[\u0000-\u001f\u007f<>:|?*"]/g;
 const EXTENSION = /\.[\p{L}\p{N}]{1,16}$/u;
 

@@ -68,6 +68,17 @@ describe('automatic saving', () => {
     expect(save).toHaveBeenCalledWith(1);
   });
 
+  it('saves the pending edit of one record at once when another record changes', async () => {
+    const save = vi.fn(async (_value: { id: string; n: number }) => {});
+    const saver = createAutoSaver({ save, onState: () => {}, onFailure: () => {}, keyOf: (value) => value.id });
+    saver.changed({ id: 'a', n: 1 });
+    saver.changed({ id: 'a', n: 2 });
+    saver.changed({ id: 'b', n: 1 });
+    expect(save.mock.calls).toEqual([[{ id: 'a', n: 2 }]]);
+    await vi.advanceTimersByTimeAsync(400);
+    expect(save.mock.calls).toEqual([[{ id: 'a', n: 2 }], [{ id: 'b', n: 1 }]]);
+  });
+
   it('drops a pending save when cancelled', async () => {
     const save = vi.fn(async () => {});
     const { saver } = harness(save);

@@ -11,6 +11,8 @@ export interface AutoSaverOptions<T> {
   save: (value: T) => Promise<void>;
   onState: (state: SaveState) => void;
   onFailure: (failure: unknown) => void;
+  /** Tells values of different records apart: a change of another record first saves the pending one. */
+  keyOf?: (value: T) => string;
   delayMs?: number;
 }
 
@@ -23,10 +25,17 @@ export interface AutoSaver<T> {
   flush(): void;
 }
 
-export function createAutoSaver<T>({ save, onState, onFailure, delayMs = AUTOSAVE_DELAY_MS }: AutoSaverOptions<T>): AutoSaver<T> {
+export function createAutoSaver<T>({
+  save,
+  onState,
+  onFailure,
+  keyOf = () => '',
+  delayMs = AUTOSAVE_DELAY_MS,
+}: AutoSaverOptions<T>): AutoSaver<T> {
   let sequence = 0;
   let timer: ReturnType<typeof setTimeout> | undefined;
   let pending: (() => void) | undefined;
+  let pendingKey: string | undefined;
   const cancel = () => {
     if (timer !== undefined) clearTimeout(timer);
     timer = undefined;
@@ -34,6 +43,8 @@ export function createAutoSaver<T>({ save, onState, onFailure, delayMs = AUTOSAV
   };
   return {
     changed(value) {
+      // Switching to another project must not drop the last edit of the previous one.
+      if (pending && pendingKey !== keyOf(value)) pending();
       sequence += 1;
       const mine = sequence;
       onState('saving');
@@ -48,6 +59,7 @@ export function createAutoSaver<T>({ save, onState, onFailure, delayMs = AUTOSAV
         );
       };
       pending = run;
+      pendingKey = keyOf(value);
       timer = setTimeout(run, delayMs);
     },
     cancel,

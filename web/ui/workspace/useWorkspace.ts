@@ -76,6 +76,7 @@ export function useWorkspace(mode: AccountingMode) {
       save: saveProject,
       onState: setSaveState,
       onFailure: (failure) => notify(`No se pudo guardar. Descarga un respaldo: ${errorText(failure)}`, true),
+      keyOf: (project) => project.id,
     });
   }
   const saver = saverRef.current;
@@ -112,7 +113,15 @@ export function useWorkspace(mode: AccountingMode) {
   useEffect(() => {
     if (loaded && activeProject) saver.changed(activeProject);
   }, [loaded, activeProject, saver]);
-  useEffect(() => () => saver.flush(), [saver]);
+  useEffect(() => {
+    // Leaving the page or the workspace saves what is still waiting.
+    const flush = () => saver.flush();
+    window.addEventListener('pagehide', flush);
+    return () => {
+      window.removeEventListener('pagehide', flush);
+      flush();
+    };
+  }, [saver]);
 
   const replaceProject = useCallback(
     (next: Project) => commit(projectsRef.current.map((project) => (project.id === next.id ? next : project))),
