@@ -60,6 +60,52 @@ describe('export through the desktop host', () => {
   });
 });
 
+describe('download in a browser', () => {
+  function browserStubs(click: () => void) {
+    const revoked: string[] = [];
+    const appended: { download?: string; href?: string }[] = [];
+    vi.stubGlobal('window', {});
+    class BlobUrls extends URL {
+      static override createObjectURL = () => 'blob:ledgora/1';
+      static override revokeObjectURL = (url: string) => void revoked.push(url);
+    }
+    vi.stubGlobal('URL', BlobUrls);
+    vi.stubGlobal('document', {
+      createElement: () => {
+        const link = { href: '', download: '', hidden: false, click, remove: () => undefined };
+        appended.push(link);
+        return link;
+      },
+      body: { append: () => undefined },
+    });
+    resetHostDetection();
+    return { revoked, appended };
+  }
+
+  it('downloads under the safe name and releases the file after ten seconds', async () => {
+    vi.useFakeTimers();
+    try {
+      const { revoked, appended } = browserStubs(() => undefined);
+      await exportFile(new Uint8Array([1, 2]), 'C:/tmp/con.ledgora');
+      expect(appended[0]).toMatchObject({ download: '_con.ledgora', href: 'blob:ledgora/1' });
+      vi.advanceTimersByTime(9_999);
+      expect(revoked).toEqual([]);
+      vi.advanceTimersByTime(1);
+      expect(revoked).toEqual(['blob:ledgora/1']);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
+  it('releases the file at once when the download cannot start', async () => {
+    const { revoked } = browserStubs(() => {
+      throw new Error('bloqueado');
+    });
+    await expect(exportFile(new Uint8Array([1]), 'a.csv')).rejects.toThrow('bloqueado');
+    expect(revoked).toEqual(['blob:ledgora/1']);
+  });
+});
+
 describe('backups and Base64', () => {
   it('names the backup after the project and keeps the whole record, indented', () => {
     expect(backupFileName('Ventas 1/2: "norte"?')).toBe('Ventas 1_2_ _norte__.ledgora');

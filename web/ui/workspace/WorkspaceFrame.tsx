@@ -38,7 +38,7 @@ export function WorkspaceFrame({ mode }: { mode: AccountingMode }) {
       {dialog === 'history' && activeProject ? <HistoryDialog workspace={workspace} project={activeProject} /> : null}
 
       {workspace.busyLabel ? <BusyOverlay label={workspace.busyLabel} /> : null}
-      <div className="notice-region" aria-live="polite">
+      <div className="notice-region">
         {workspace.notice ? <NoticeBar key={workspace.notice.id} notice={workspace.notice} onClose={workspace.dismissNotice} /> : null}
       </div>
     </div>
