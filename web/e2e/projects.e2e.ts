@@ -41,6 +41,12 @@ test('editar la configuración deja la revisión en el proyecto guardado', async
   await createProject(page, 'Papelería Centro');
   await page.getByLabel('RFC', { exact: true }).fill('pce010101ab1');
   expectEqual(await page.getByLabel('RFC', { exact: true }).inputValue(), 'PCE010101AB1', 'RFC en mayúsculas');
+  // Typing in the middle keeps the caret in place.
+  const rfc = page.getByLabel('RFC', { exact: true });
+  await rfc.evaluate((element: HTMLInputElement) => element.setSelectionRange(3, 3));
+  await page.keyboard.type('x');
+  expectEqual(await rfc.evaluate((element: HTMLInputElement) => [element.value, element.selectionStart]), ['PCEX010101AB1', 4], 'RFC tecleado en medio');
+  await page.keyboard.press('Backspace');
   await page.getByLabel('Periodo', { exact: true }).fill('2025-11');
   await page.getByLabel('Valuación de inventarios', { exact: true }).selectOption({ label: 'Promedio móvil' });
   await page.getByLabel('Coeficiente de utilidad · persona moral', { exact: true }).fill('0.18');

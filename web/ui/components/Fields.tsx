@@ -8,9 +8,11 @@ interface TextFieldProps extends Omit<InputHTMLAttributes<HTMLInputElement>, 'on
   value: string;
   onValue: (value: string) => void;
   hint?: ReactNode;
+  /** Upper-cases the text as it is typed, keeping the caret where the user left it. */
+  uppercase?: boolean;
 }
 
-export function TextField({ label, value, onValue, hint, className, ...input }: TextFieldProps) {
+export function TextField({ label, value, onValue, hint, uppercase = false, className, ...input }: TextFieldProps) {
   const id = useId();
   const hintId = useId();
   return (
@@ -19,7 +21,15 @@ export function TextField({ label, value, onValue, hint, className, ...input }: 
       <input
         id={id}
         value={value}
-        onChange={(event) => onValue(event.target.value)}
+        onChange={(event) => {
+          const element = event.target;
+          if (uppercase && element.value !== element.value.toUpperCase()) {
+            const { selectionStart, selectionEnd } = element;
+            element.value = element.value.toUpperCase();
+            element.setSelectionRange(selectionStart, selectionEnd);
+          }
+          onValue(element.value);
+        }}
         aria-describedby={hint ? hintId : undefined}
         {...input}
       />

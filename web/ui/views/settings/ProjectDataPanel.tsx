@@ -26,7 +26,7 @@ export function ProjectDataPanel({ workspace, project }: { workspace: Workspace;
           label="RFC"
           value={project.rfc}
           placeholder="RFC del contribuyente"
-          autoCapitalize="characters"
+          uppercase
           spellCheck={false}
           disabled={closed}
           onValue={(rfc) => changeProject((p) => ({ ...p, rfc: rfc.toUpperCase() }))}
