@@ -1,7 +1,7 @@
 // What floats above the workspace: the loading screen, the busy overlay and notices.
 
 import { CircleAlert, CircleCheck, X } from 'lucide-react';
-import type { Notice } from '../workspace/useWorkspace';
+import type { Notice } from '../workspace/useNotice';
 import { LogoMark } from './Logo';
 
 export function LoadingScreen() {

@@ -13,25 +13,16 @@ import { deleteProject, loadProjects, saveProject } from '../storage/projectStor
 import { createAutoSaver, type AutoSaver, type SaveState } from './autoSaver';
 import type { AccountingMode } from './modes';
 import { applyProjectChange, type ProjectChange } from './projectChange';
+import { useNotice } from './useNotice';
 import { workspaceProjects } from './workspaceProjects';
-
-export const NOTICE_LIFETIME_MS = 6_500;
 
 export type WorkspaceView = 'overview' | 'settings';
 export type WorkspaceDialog = 'new' | 'account' | 'history' | null;
-
-export interface Notice {
-  id: number;
-  text: string;
-  error: boolean;
-}
 
 export interface NewProjectDraft {
   mode: Mode;
   period: string;
 }
-
-let noticeCounter = 0;
 
 export function useWorkspace(mode: AccountingMode) {
   const [projects, setProjects] = useState<Project[]>([]);
@@ -40,7 +31,7 @@ export function useWorkspace(mode: AccountingMode) {
   const [view, setView] = useState<WorkspaceView>('overview');
   const [dialog, setDialog] = useState<WorkspaceDialog>(null);
   const [busyLabel, setBusyLabel] = useState<string | null>(null);
-  const [notice, setNotice] = useState<Notice | null>(null);
+  const { notice, notify, dismissNotice } = useNotice();
   const [saveState, setSaveState] = useState<SaveState | null>(null);
   const [assistant, setAssistant] = useState<AssistantStatus>(NOT_CONNECTED);
   // The chosen period is remembered between openings of the dialog during the visit.
@@ -57,18 +48,6 @@ export function useWorkspace(mode: AccountingMode) {
     setActiveId(nextActiveId);
   }, []);
   const currentProject = () => projectsRef.current.find((project) => project.id === activeIdRef.current) ?? null;
-
-  const notify = useCallback((text: string, error = false) => {
-    noticeCounter += 1;
-    setNotice({ id: noticeCounter, text, error });
-  }, []);
-  const dismissNotice = useCallback(() => setNotice(null), []);
-
-  useEffect(() => {
-    if (!notice) return undefined;
-    const timer = setTimeout(() => setNotice((shown) => (shown?.id === notice.id ? null : shown)), NOTICE_LIFETIME_MS);
-    return () => clearTimeout(timer);
-  }, [notice]);
 
   const saverRef = useRef<AutoSaver<Project> | null>(null);
   if (!saverRef.current) {
