@@ -102,7 +102,7 @@ const manualEntry: fc.Arbitrary<ManualEntry> = fc
       ),
       { maxLength: 4 },
     ),
-    sourceIds: fc.constantFrom([], ['doc-1'], ['doc-2']),
+    sourceIds: fc.constantFrom<string[]>([], ['doc-1'], ['doc-2']),
   })
   .map((fields) => ({
     ...fields,
