@@ -27,7 +27,11 @@ export function postAssetCharges(books: Books): void {
 
     const depreciable = new Decimal(asset.cost.trim()).minus(asset.residual.trim());
     const monthly = depreciable.div(life).toDecimalPlaces(2);
-    const charge = elapsed === life - 1 ? depreciable.minus(monthly.times(elapsed)) : monthly;
+    // What the earlier months left to charge. When the monthly charge was rounded up on
+    // a tiny amount, the months run out of it before the life ends: a month then charges
+    // at most what is left and never less than zero, so the total never passes the amount.
+    const left = Decimal.max(depreciable.minus(monthly.times(elapsed)), ZERO);
+    const charge = elapsed === life - 1 ? left : Decimal.min(monthly, left);
 
     const depreciation = asset.type !== 'amortization';
     const operationId = `asset:${asset.id}:${books.period}`;

@@ -184,3 +184,16 @@ describe('fixed-asset charges', () => {
     expect(codigos(result)).not.toContain('ASSET_POLICY');
   });
 });
+
+describe('fixed-asset charges on a depreciable amount smaller than its rounding', () => {
+  it('never charges more than the amount in total, nor a negative month', () => {
+    // 0.10 over 15 months rounds to 0.01 a month, which would add up to 0.15.
+    const asset = activo({ id: 'tiny', name: 'Accesorio', cost: '0.10', residual: '0', usefulLifeMonths: 15, startDate: '2026-01-01' });
+    const charged = Array.from({ length: 15 }, (_, k) => {
+      const period = `${2026 + Math.floor(k / 12)}-${String((k % 12) + 1).padStart(2, '0')}`;
+      const result = calcular(proyecto({ period, assets: [asset] }));
+      return result.issues.find((issue) => issue.code === 'ASSET_POLICY')?.detail.match(/cargo contable (.*)\.$/)?.[1];
+    });
+    expect(charged).toEqual([...Array(10).fill('0.01'), ...Array(5).fill('0.00')]);
+  });
+});
