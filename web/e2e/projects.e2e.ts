@@ -135,7 +135,7 @@ test('eliminar un proyecto de este equipo', async ({ page, baseUrl }) => {
   expectEqual(await page.getByLabel('ESPACIO DE TRABAJO', { exact: true }).locator('option:checked').textContent(), 'Tu primer proyecto', 'sin proyectos');
 });
 
-test('descargar un respaldo y leerlo', async ({ page, baseUrl }) => {
+test('descargar un respaldo y leerlo de nuevo', async ({ page, baseUrl }) => {
   await openApp(page, baseUrl);
   await page.getByRole('button', { name: 'Explorar un ejemplo' }).click();
   await page.getByLabel('Nombre', { exact: true }).first().waitFor();
@@ -149,6 +149,29 @@ test('descargar un respaldo y leerlo', async ({ page, baseUrl }) => {
   expectEqual(backup.project.id, stored.id, 'el respaldo lleva el proyecto guardado');
   expectEqual(backup.project.operations.length, 4, 'operaciones del ejemplo');
   expectThat(text.startsWith('{\n  "format": "Ledgora"'), 'el respaldo va indentado con dos espacios');
+
+  // Read back in the application: a new, open copy beside the original.
+  const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.getByRole('button', { name: 'Restaurar un respaldo' }).click()]);
+  await chooser.setFiles({ name: download.suggestedFilename(), mimeType: 'application/json', buffer: Buffer.from(text) });
+  await page.getByLabel('ESPACIO DE TRABAJO', { exact: true }).locator('option:checked', { hasText: 'Comercial del Pacífico · Empresa · respaldo' }).waitFor({ state: 'attached' });
+  const both = await storedWhen(page, (projects) => projects.length === 2, 'la copia restaurada');
+  const copy = both.find((project) => project.name === 'Comercial del Pacífico · Empresa · respaldo')!;
+  expectThat(copy && copy.id !== backup.project.id, 'la copia lleva un identificador nuevo');
+  expectEqual(copy.operations, backup.project.operations, 'la copia conserva las operaciones');
+});
+
+test('restaurar un respaldo desde la bienvenida, y rechazar un archivo que no lo es', async ({ page, baseUrl }) => {
+  await openApp(page, baseUrl);
+  const chooseFile = async (name: string, text: string) => {
+    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.getByRole('button', { name: 'Restaurar un respaldo' }).click()]);
+    await chooser.setFiles({ name, mimeType: 'application/json', buffer: Buffer.from(text) });
+  };
+  await chooseFile('dañado.ledgora', '{"format": "Ledgora", "project": {"id": 1}}');
+  await notice(page, 'dañado.ledgora: El archivo no es un proyecto Ledgora compatible. Conserva el original y revisa su formato.');
+  await chooseFile('factura.xml', '<cfdi:Comprobante/>');
+  await notice(page, 'factura.xml: El archivo no es un proyecto Ledgora compatible.');
+  await page.getByRole('heading', { name: '¿Qué vamos a trabajar?' }).waitFor();
+  expectEqual(await storedProjects(page), [], 'nada guardado');
 });
 
 test('cambiar de proyecto justo después de editar no pierde la edición', async ({ page, baseUrl }) => {

@@ -1,7 +1,7 @@
 // What a workspace without an open project shows: what Ledgora is for, and the two
 // ways to begin (a project of one's own, or the demonstration).
 
-import { ArrowRight, Building2, Check, Compass, FileSpreadsheet, HardDrive, Sparkles, UserRound } from 'lucide-react';
+import { ArrowRight, Building2, Check, Compass, FileSpreadsheet, HardDrive, Sparkles, Upload, UserRound } from 'lucide-react';
 import type { Workspace } from '../workspace/useWorkspace';
 import { ACCOUNTING_MODES, MODE_TEXT, SCOPE_SENTENCE } from '../workspace/modes';
 
@@ -74,13 +74,19 @@ export function WelcomeView({ workspace }: { workspace: Workspace }) {
         <span className="demo-icon" aria-hidden="true">
           <Compass size={22} />
         </span>
-        <div>
+        <div className="demo-text">
           <h2 id="demo-title">Primero explora, después empieza.</h2>
           <p>Prueba un ejemplo con compras, ventas e inventarios. Tus archivos quedan aparte.</p>
         </div>
-        <button type="button" className="button secondary" onClick={() => workspace.addDemoProject('business')}>
-          Explorar un ejemplo <ArrowRight size={16} aria-hidden="true" />
-        </button>
+        <div className="demo-actions">
+          <button type="button" className="button ghost" onClick={workspace.openFilePicker}>
+            <Upload size={16} aria-hidden="true" />
+            Restaurar un respaldo
+          </button>
+          <button type="button" className="button secondary" onClick={() => workspace.addDemoProject('business')}>
+            Explorar un ejemplo <ArrowRight size={16} aria-hidden="true" />
+          </button>
+        </div>
       </section>
 
       <p className="scope-sentence">{SCOPE_SENTENCE}</p>

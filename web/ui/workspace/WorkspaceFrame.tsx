@@ -2,6 +2,7 @@
 // layers above them (dialogs, busy overlay, notices).
 
 import { AccountDialog } from '../dialogs/AccountDialog';
+import { BACKUP_EXTENSIONS } from '../files/backupReader';
 import { HistoryDialog } from '../dialogs/HistoryDialog';
 import { NewProjectDialog } from '../dialogs/NewProjectDialog';
 import { BusyOverlay, LoadingScreen, NoticeBar } from '../components/StatusLayers';
@@ -36,6 +37,22 @@ export function WorkspaceFrame({ mode }: { mode: AccountingMode }) {
       {dialog === 'new' ? <NewProjectDialog workspace={workspace} /> : null}
       {dialog === 'account' && activeProject ? <AccountDialog workspace={workspace} project={activeProject} /> : null}
       {dialog === 'history' && activeProject ? <HistoryDialog workspace={workspace} project={activeProject} /> : null}
+
+      <input
+        ref={workspace.filePicker}
+        type="file"
+        multiple
+        accept={BACKUP_EXTENSIONS.join(',')}
+        hidden
+        tabIndex={-1}
+        aria-hidden="true"
+        onChange={(event) => {
+          const files = Array.from(event.target.files ?? []);
+          // Cleared so that choosing the same file again is noticed.
+          event.target.value = '';
+          workspace.restoreBackups(files);
+        }}
+      />
 
       {workspace.busyLabel ? <BusyOverlay label={workspace.busyLabel} /> : null}
       <div className="notice-region">

@@ -3,12 +3,13 @@
 // the period lock, the revision and `updatedAt`; saving follows automatically.
 
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { createDemoProject, createProject } from '../../engine';
+import { createDemoProject, createProject, INCOMPATIBLE_PROJECT } from '../../engine';
 import { closePeriod, reopenPeriod, restoreRevision } from '../../engine/periods';
 import type { Mode, Project } from '../../engine/types';
 import { assistantStatus, connectAssistant, disconnectAssistant, NOT_CONNECTED, type AssistantStatus } from '../accounts/chatgptAccount';
 import { errorText } from '../errorText';
 import { exportBackup } from '../files/backup';
+import { isBackupFileName, projectFromBackup } from '../files/backupReader';
 import { deleteProject, loadProjects, saveProject } from '../storage/projectStorage';
 import { createAutoSaver, type AutoSaver, type SaveState } from './autoSaver';
 import type { AccountingMode } from './modes';
@@ -222,6 +223,35 @@ export function useWorkspace(mode: AccountingMode) {
     [runBusy, saver, commit, notify],
   );
 
+  // The hidden file picker of the frame; for now it reads project backups back.
+  const filePicker = useRef<HTMLInputElement>(null);
+  const openFilePicker = useCallback(() => filePicker.current?.click(), []);
+
+  const restoreBackups = useCallback(
+    (files: readonly File[]) => {
+      if (currentProject()?.closed) {
+        notify('Reabre el periodo para importar.', true);
+        return;
+      }
+      if (files.length === 0) return;
+      const backup = files.find((file) => isBackupFileName(file.name));
+      if (!backup) {
+        notify(`${files[0].name}: ${INCOMPATIBLE_PROJECT}`, true);
+        return;
+      }
+      void runBusy('Leyendo documentos', async () => {
+        let project: Project;
+        try {
+          project = projectFromBackup(await backup.text());
+        } catch (failure) {
+          throw new Error(`${backup.name}: ${errorText(failure)}`);
+        }
+        addProject(project);
+      });
+    },
+    [notify, runBusy, addProject],
+  );
+
   const exportActiveBackup = useCallback(
     () =>
       runBusy('Guardando respaldo', async () => {
@@ -277,6 +307,9 @@ export function useWorkspace(mode: AccountingMode) {
     restoreActiveRevision,
     deleteActiveProject,
     exportActiveBackup,
+    filePicker,
+    openFilePicker,
+    restoreBackups,
     connectChatgpt,
     disconnectChatgpt,
     runBusy,

@@ -1,5 +1,5 @@
 import { useState } from 'react';
-import { Download, Trash2 } from 'lucide-react';
+import { Download, Trash2, Upload } from 'lucide-react';
 import type { Project } from '../../../engine/types';
 import type { Workspace } from '../../workspace/useWorkspace';
 import { Panel } from './Panel';
@@ -32,6 +32,10 @@ export function ProjectsOnDevicePanel({ workspace, project }: { workspace: Works
           <button type="button" className="button secondary" onClick={() => void workspace.exportActiveBackup()}>
             <Download size={16} aria-hidden="true" />
             Respaldo del proyecto
+          </button>
+          <button type="button" className="button ghost" onClick={workspace.openFilePicker}>
+            <Upload size={16} aria-hidden="true" />
+            Restaurar un respaldo
           </button>
           <button type="button" className="button danger-outline" onClick={() => setConfirming(true)}>
             <Trash2 size={16} aria-hidden="true" />
