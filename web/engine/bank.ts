@@ -3,7 +3,7 @@ import { ZERO, raise, type Books } from './books';
 import { ACCOUNT } from './chart';
 import { listOf } from './projectChecks';
 import type { BankReconciliation, TrialBalanceRow } from './types';
-import { inPeriod, isAmountText, toMoney } from './values';
+import { isAmountText, toMoney } from './values';
 
 /**
  * Reconciles account 102.01 with the month's statement movements. Movements are
@@ -16,12 +16,12 @@ export function reconcileBank(books: Books, trialBalance: readonly TrialBalanceR
   const row = trialBalance.find((candidate) => candidate.account.code === ACCOUNT.bank);
   const ledgerBalance = row ? new Decimal(row.balanceDebit).minus(row.balanceCredit) : ZERO;
 
-  const movements = listOf(books.project.bankTransactions).filter((movement) => inPeriod(movement.date, books.period));
+  const movements = listOf(books.project.bankTransactions).filter((movement) => books.isInPeriod(movement.date));
   let statement = opening;
   let unmatchedCount = 0;
   const matchedTotals = new Map<string, Decimal>();
   for (const movement of movements) {
-    const amount = signedAmount(movement.amount);
+    const amount = signedAmount(books, movement.amount);
     if (amount) statement = statement.plus(amount);
     const matched = movement.matchedOperationId;
     if (typeof matched !== 'string' || !books.postedIds.has(matched)) unmatchedCount++;
@@ -52,12 +52,12 @@ export function reconcileBank(books: Books, trialBalance: readonly TrialBalanceR
 }
 
 /** A statement amount: a plain decimal numeral with an optional leading minus sign. */
-function signedAmount(value: unknown): Decimal | undefined {
+function signedAmount(books: Books, value: unknown): Decimal | undefined {
   if (typeof value !== 'string') return undefined;
   const text = value.trim();
   const negative = text.startsWith('-');
   const magnitude = negative ? text.slice(1) : text;
   if (!isAmountText(magnitude)) return undefined;
-  const amount = new Decimal(magnitude.trim());
+  const amount = books.read(magnitude);
   return negative ? amount.neg() : amount;
 }

@@ -2,12 +2,18 @@ import { Decimal } from '../shared/decimal';
 import { observation, type ObservationCode, type ObservationPlace } from './observations';
 import type { Issue, JournalEntry, Operation, Project } from './types';
 import { ACCOUNT } from './chart';
+import { inPeriod } from './values';
 
 // The working state of one computation. It lives only inside one call of
 // computeProject, so the stages may add to it freely; nothing here outlives the call.
 
 export const ZERO = new Decimal(0);
 export const CENT = new Decimal('0.01');
+
+/** Rounds to cents, half up; a value already at cents is returned as it is. */
+export function toCents(value: Decimal): Decimal {
+  return value.decimalPlaces() > 2 ? value.toDecimalPlaces(2) : value;
+}
 
 // Sign tests that build no temporary decimal (these run for every line of every entry).
 export function isPositive(value: Decimal): boolean {
@@ -31,6 +37,11 @@ export interface AccountTotals {
   credit: Decimal;
 }
 
+/** a + b, without building a new value when a is zero. */
+function add(a: Decimal, b: Decimal): Decimal {
+  return a.isZero() ? b : a.plus(b);
+}
+
 /** Running per-account sums of the posted entries, kept as entries post. */
 export class Ledger {
   private readonly totals = new Map<string, AccountTotals>();
@@ -48,15 +59,15 @@ export class Ledger {
         this.totals.set(code, totals);
       }
       if (!debit.isZero()) {
-        if (opening) totals.openingDebit = totals.openingDebit.plus(debit);
-        else totals.debit = totals.debit.plus(debit);
+        if (opening) totals.openingDebit = add(totals.openingDebit, debit);
+        else totals.debit = add(totals.debit, debit);
       }
       if (!credit.isZero()) {
-        if (opening) totals.openingCredit = totals.openingCredit.plus(credit);
-        else totals.credit = totals.credit.plus(credit);
+        if (opening) totals.openingCredit = add(totals.openingCredit, credit);
+        else totals.credit = add(totals.credit, credit);
       }
       if (code === ACCOUNT.bank && entry.operationId !== undefined) {
-        bank = (bank ?? ZERO).plus(debit).minus(credit);
+        bank = add(bank ?? ZERO, debit.minus(credit));
       }
     }
     if (bank !== undefined && entry.operationId !== undefined) {
@@ -100,10 +111,16 @@ export interface Books {
   readonly postedOperations: Operation[];
   readonly posted: Set<Operation>;
   readonly postedIds: Set<string>;
+  /** Reads a text that passed isAmountText. The same texts recur (rates, quantities), so each is read once. */
+  readonly read: (text: string) => Decimal;
+  /** inPeriod for this period, remembered per date text. */
+  readonly isInPeriod: (date: unknown) => boolean;
 }
 
 export function openBooks(project: Project): Books {
   const period = typeof project.period === 'string' ? project.period : '';
+  const numerals = new Map<string, Decimal>();
+  const dates = new Map<string, boolean>();
   return {
     project,
     period,
@@ -115,6 +132,23 @@ export function openBooks(project: Project): Books {
     postedOperations: [],
     posted: new Set(),
     postedIds: new Set(),
+    read: (text) => {
+      let value = numerals.get(text);
+      if (value === undefined) {
+        value = new Decimal(text.trim());
+        numerals.set(text, value);
+      }
+      return value;
+    },
+    isInPeriod: (date) => {
+      if (typeof date !== 'string') return false;
+      let inside = dates.get(date);
+      if (inside === undefined) {
+        inside = inPeriod(date, period);
+        dates.set(date, inside);
+      }
+      return inside;
+    },
   };
 }
 

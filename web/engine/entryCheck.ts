@@ -1,7 +1,6 @@
-import { Decimal } from '../shared/decimal';
 import { ZERO, isNegative, isPositive, raise, type Books, type LineAmount } from './books';
 import type { JournalEntry } from './types';
-import { inPeriod, isAmountText, isIsoDate, toMoney } from './values';
+import { isAmountText, isIsoDate, toMoney } from './values';
 
 /**
  * The check every entry passes before it is posted. Raises its observations and
@@ -15,7 +14,7 @@ export function checkEntry(books: Books, entry: JournalEntry, known?: readonly L
   const date = entry.date;
   const datedWrong =
     !isIsoDate(date) ||
-    (entry.kind === 'opening' ? date > books.periodStart : !inPeriod(date, books.period));
+    (entry.kind === 'opening' ? date > books.periodStart : !books.isInPeriod(date));
   if (datedWrong) {
     raise(books, 'ENTRY_PERIOD', [entry.concept, String(date)], { location });
     failed = true;
@@ -43,7 +42,7 @@ export function checkEntry(books: Books, entry: JournalEntry, known?: readonly L
       failed = true;
       continue;
     }
-    const amount = given ?? { debit: new Decimal(line.debit.trim()), credit: new Decimal(line.credit.trim()) };
+    const amount = given ?? { debit: books.read(line.debit), credit: books.read(line.credit) };
     if (isPositive(amount.debit) && isPositive(amount.credit)) {
       raise(books, 'ENTRY_BOTH', [String(line.accountCode)], { location });
       failed = true;
@@ -55,8 +54,8 @@ export function checkEntry(books: Books, entry: JournalEntry, known?: readonly L
   let debits = ZERO;
   let credits = ZERO;
   for (const amount of amounts) {
-    if (!amount.debit.isZero()) debits = debits.plus(amount.debit);
-    if (!amount.credit.isZero()) credits = credits.plus(amount.credit);
+    if (!amount.debit.isZero()) debits = debits === ZERO ? amount.debit : debits.plus(amount.debit);
+    if (!amount.credit.isZero()) credits = credits === ZERO ? amount.credit : credits.plus(amount.credit);
   }
   if (!debits.eq(credits)) {
     raise(books, 'UNBALANCED', [entry.concept, toMoney(debits), toMoney(credits)], { location });

@@ -1,5 +1,5 @@
 import type { Decimal } from '../shared/decimal';
-import type { LineAmount } from './books';
+import { toCents, type LineAmount } from './books';
 import type { EntryLine } from './types';
 import { toMoney } from './values';
 
@@ -31,8 +31,4 @@ export function buildLines(ownerId: string, triples: readonly Triple[]): BuiltLi
     amounts.push({ debit: roundedDebit, credit: roundedCredit });
   }
   return { lines, amounts };
-}
-
-function toCents(value: Decimal): Decimal {
-  return value.decimalPlaces() > 2 ? value.toDecimalPlaces(2) : value;
 }

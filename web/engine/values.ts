@@ -24,6 +24,13 @@ function plain(value: Decimal): string {
 /** Two decimals, half up, always written with both decimals ("0.00", "-6960.00"). */
 export function toMoney(value: DecimalInput): string {
   const decimal = value instanceof Decimal ? value : new Decimal(value);
+  if (decimal.isZero()) return '0.00';
+  if (decimal.decimalPlaces() <= 2) {
+    // Already at cents (most posted amounts): pad the exact text instead of rounding a copy.
+    const exact = decimal.toFixed();
+    const point = exact.indexOf('.');
+    return point < 0 ? `${exact}.00` : point === exact.length - 2 ? `${exact}0` : exact;
+  }
   const text = decimal.toFixed(2, Decimal.ROUND_HALF_UP);
   // A small negative value rounds to a negative zero, which is written as zero.
   return text === '-0.00' ? '0.00' : text;

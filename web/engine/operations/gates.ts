@@ -1,7 +1,7 @@
 import { Decimal } from '../../shared/decimal';
 import { raise, type Books } from '../books';
 import type { Operation } from '../types';
-import { inPeriod, isAmountText, isIsoDate } from '../values';
+import { isAmountText, isIsoDate } from '../values';
 
 /** Types whose CFDI may be posted only once. */
 const INVOICED = new Set(['purchase', 'sale', 'expense']);
@@ -43,12 +43,12 @@ export function passGates(books: Books, state: GateState, op: Operation): GatedA
     if (!isOpeningReferenceShape(op, books.periodStart)) raise(books, 'REFERENCE_OPENING', [op.description], place);
     return null;
   }
-  if (!inPeriod(op.date, books.period)) {
+  if (!books.isInPeriod(op.date)) {
     raise(books, 'OPERATION_PERIOD', [op.description, String(op.date)], place);
     return null;
   }
-  const amount = isAmountText(op.amount) ? decimal(op.amount) : undefined;
-  const vatRate = isAmountText(op.vatRate) ? decimal(op.vatRate) : undefined;
+  const amount = isAmountText(op.amount) ? books.read(op.amount) : undefined;
+  const vatRate = isAmountText(op.vatRate) ? books.read(op.vatRate) : undefined;
   if (!amount || amount.isZero() || !vatRate || vatRate.gt(ONE)) {
     raise(books, 'OPERATION_AMOUNT', [op.description], place);
     return null;
@@ -64,7 +64,7 @@ export function passGates(books: Books, state: GateState, op: Operation): GatedA
     raise(books, 'PRODUCT_QUANTITY', [op.description], place);
     return null;
   }
-  if (quantity !== undefined && (!isAmountText(quantity) || decimal(quantity).isZero())) {
+  if (quantity !== undefined && (!isAmountText(quantity) || books.read(quantity).isZero())) {
     raise(books, 'QUANTITY', [quantity], place);
     return null;
   }

@@ -6,7 +6,7 @@ import { REFUSAL, refuse } from '../refusals';
 import type { Operation } from '../types';
 import { isAmountText, toMoney, toQuantity } from '../values';
 import type { PostingContext } from './context';
-import { decimal, present } from './gates';
+import { present } from './gates';
 
 /** Product and quantity of an operation that carries both. */
 export interface Goods {
@@ -14,11 +14,11 @@ export interface Goods {
   readonly quantity: Decimal;
 }
 
-export function goodsOf(op: Operation): Goods | undefined {
+export function goodsOf(op: Operation, read: (text: string) => Decimal): Goods | undefined {
   const product = present(op.productId);
   const quantity = present(op.quantity);
   if (product === undefined || quantity === undefined || !isAmountText(quantity)) return undefined;
-  return { product, quantity: decimal(quantity) };
+  return { product, quantity: read(quantity) };
 }
 
 /** A purchase opens a layer at base ÷ quantity; a captured unit cost is only checked. */
@@ -26,7 +26,7 @@ export function purchaseGoods(ctx: PostingContext, op: Operation, goods: Goods, 
   const unitCost = base.div(goods.quantity);
   const captured = present(op.unitCost);
   if (captured !== undefined) {
-    if (!isAmountText(captured) || decimal(captured).times(goods.quantity).minus(base).abs().gt(CENT)) {
+    if (!isAmountText(captured) || ctx.books.read(captured).times(goods.quantity).minus(base).abs().gt(CENT)) {
       refuse(REFUSAL.purchaseUnitCost);
     }
   }

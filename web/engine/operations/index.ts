@@ -1,4 +1,4 @@
-import { raise, type Books } from '../books';
+import { raise, toCents, type Books } from '../books';
 import { ACCOUNT } from '../chart';
 import { postChecked } from '../entryCheck';
 import { buildLines } from '../entryLines';
@@ -39,8 +39,8 @@ export function postOperations(books: Books, inventory: Inventory): void {
 
 function postOperation(ctx: PostingContext, gates: GateState, op: Operation, gated: GatedAmounts): void {
   const { books } = ctx;
-  const base = gated.amount.toDecimalPlaces(2);
-  const vat = base.times(gated.vatRate).toDecimalPlaces(2);
+  const base = toCents(gated.amount);
+  const vat = toCents(base.times(gated.vatRate));
   const amounts: OperationAmounts = {
     base,
     vat,
@@ -84,7 +84,7 @@ function postOperation(ctx: PostingContext, gates: GateState, op: Operation, gat
   if (op.type === 'collection' || op.type === 'payment') {
     ctx.progress.settle(relatedId, base);
   } else if (op.type === 'sale_return' || op.type === 'purchase_return') {
-    ctx.progress.recordReturn(relatedId, base, amounts.onAccount, goodsOf(op)?.quantity);
+    ctx.progress.recordReturn(relatedId, base, amounts.onAccount, goodsOf(op, books.read)?.quantity);
   }
 }
 

@@ -7,7 +7,7 @@ import { REFUSAL, refuse } from '../refusals';
 import type { Operation } from '../types';
 import { isAmountText, toMoney, toQuantity } from '../values';
 import type { OperationAmounts, PostingContext } from './context';
-import { decimal, present } from './gates';
+import { present } from './gates';
 import { goodsOf, sumCosts, type Goods } from './goods';
 import { sameRate } from './rates';
 
@@ -28,10 +28,10 @@ export function checkReturn(ctx: PostingContext, op: Operation, amounts: Operati
   if (original === undefined || original.type !== (ofSale ? 'sale' : 'purchase') || !ctx.books.posted.has(original)) {
     refuse(REFUSAL.returnWithoutOriginal);
   }
-  if (!sameRate(op.vatRate, original.vatRate)) refuse(REFUSAL.returnRate);
+  if (!sameRate(ctx.books.read, op.vatRate, original.vatRate)) refuse(REFUSAL.returnRate);
 
   const progress = ctx.progress.of(original.id);
-  const originalBase = decimal(original.amount);
+  const originalBase = ctx.books.read(original.amount);
   const base = amounts.base;
   if (progress.returned.plus(base).gt(originalBase)) refuse(REFUSAL.returnAboveOriginal);
   const originalOnAccount = original.paymentMethod === 'credit';
@@ -59,15 +59,15 @@ export function returnGoods(
   base: Decimal,
   triples: Triple[],
 ): (() => void) | undefined {
-  const originalGoods = goodsOf(original);
+  const originalGoods = goodsOf(original, ctx.books.read);
   if (!originalGoods) return undefined;
-  const goods = goodsOf(op);
+  const goods = goodsOf(op, ctx.books.read);
   if (!goods || goods.product !== originalGoods.product) refuse(REFUSAL.returnProductQuantity);
   const progress = ctx.progress.of(original.id);
   if (progress.returnedQuantity.plus(goods.quantity).gt(originalGoods.quantity)) {
     refuse(REFUSAL.returnQuantityAboveOriginal);
   }
-  const originalBase = decimal(original.amount);
+  const originalBase = ctx.books.read(original.amount);
   const proportional = originalBase.times(goods.quantity).div(originalGoods.quantity).toDecimalPlaces(2);
   if (!base.eq(proportional)) refuse(REFUSAL.returnBaseNotProportional);
 
@@ -93,7 +93,7 @@ function saleReturnGoods(
   }
   // A confirmed cost that is not a number matches no units.
   const confirmed =
-    confirmedText === undefined ? undefined : isAmountText(confirmedText) ? decimal(confirmedText) : null;
+    confirmedText === undefined ? undefined : isAmountText(confirmedText) ? ctx.books.read(confirmedText) : null;
 
   const picked: TakenItem[] = [];
   let toPlace = goods.quantity;
@@ -145,7 +145,7 @@ function purchaseReturnGoods(
   goods: Goods,
 ): () => void {
   const { inventory } = ctx;
-  const cost = decimal(purchase.amount).div(purchaseGoods.quantity).times(goods.quantity).toDecimalPlaces(2);
+  const cost = ctx.books.read(purchase.amount).div(purchaseGoods.quantity).times(goods.quantity).toDecimalPlaces(2);
   const plan = inventory.planTake(goods.product, goods.quantity, purchase.id);
 
   let apply: () => void;

@@ -4,7 +4,7 @@ import { REFUSAL, refuse } from '../refusals';
 import type { Operation } from '../types';
 import { isAmountText, isIsoDate } from '../values';
 import type { OperationAmounts, PostingContext } from './context';
-import { decimal, present } from './gates';
+import { present } from './gates';
 import { sameRate } from './rates';
 
 export interface Settled {
@@ -32,10 +32,10 @@ export function checkSettlement(ctx: PostingContext, op: Operation, amounts: Ope
 
   const openingReference = isValidOpeningReference(ctx, original);
   if (!openingReference && !ctx.books.posted.has(original)) refuse(REFUSAL.originalNotPosted);
-  if (!sameRate(op.vatRate, original.vatRate)) refuse(REFUSAL.settlementRate);
+  if (!sameRate(ctx.books.read, op.vatRate, original.vatRate)) refuse(REFUSAL.settlementRate);
 
   const progress = ctx.progress.of(original.id);
-  const limit = decimal(openingReference ? (original.openingOutstandingBase as string) : original.amount);
+  const limit = ctx.books.read(openingReference ? (original.openingOutstandingBase as string) : original.amount);
   if (progress.settled.plus(amounts.base).plus(progress.creditReturned).gt(limit)) {
     refuse(REFUSAL.settlementAboveOutstanding);
   }
@@ -59,6 +59,6 @@ function isValidOpeningReference(ctx: PostingContext, original: Operation): bool
     books.project.taxConfig?.openingBalancesConfirmed === true &&
     isAmountText(original.openingOutstandingBase) &&
     isAmountText(original.amount) &&
-    !decimal(original.openingOutstandingBase).gt(decimal(original.amount))
+    !ctx.books.read(original.openingOutstandingBase).gt(ctx.books.read(original.amount))
   );
 }
