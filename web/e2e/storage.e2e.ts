@@ -95,7 +95,12 @@ test('la ventana mínima de 1000 × 680 conserva el diseño y el teclado llega a
   const outline = await page.evaluate(() => getComputedStyle(document.activeElement!).outlineStyle);
   expectThat(outline !== 'none', 'el foco debe ser visible');
   await page.keyboard.press('Enter');
-  await page.getByRole('dialog', { name: 'Un proyecto nuevo' }).waitFor();
+  const dialog = page.getByRole('dialog', { name: 'Un proyecto nuevo' });
+  await dialog.waitFor();
+  await page.keyboard.press('Shift+Tab');
+  await page.keyboard.press('ArrowRight');
+  expectEqual(await dialog.getByRole('radio', { name: /Persona física/ }).getAttribute('aria-checked'), 'true', 'flechas cambian la modalidad');
+  await page.keyboard.press('Tab');
   await page.keyboard.type('Abarrotes La Esquina');
   await page.keyboard.press('Enter');
   await notice(page, 'Proyecto creado.');

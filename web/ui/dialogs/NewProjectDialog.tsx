@@ -2,7 +2,7 @@ import { useState } from 'react';
 import { ArrowRight, Building2, Compass, UserRound } from 'lucide-react';
 import { Dialog } from '../components/Dialog';
 import { TextField } from '../components/Fields';
-import { ACCOUNTING_MODES, MODE_TEXT, PERIOD_MAX, PERIOD_MIN, isSelectablePeriod } from '../workspace/modes';
+import { ACCOUNTING_MODES, MODE_TEXT, PERIOD_MAX, PERIOD_MIN, isSelectablePeriod, type AccountingMode } from '../workspace/modes';
 import type { Workspace } from '../workspace/useWorkspace';
 
 const MODE_ICONS = { business: Building2, individual: UserRound } as const;
@@ -24,7 +24,21 @@ export function NewProjectDialog({ workspace }: { workspace: Workspace }) {
           create();
         }}
       >
-        <div className="mode-choice" role="radiogroup" aria-label="Modalidad">
+        <div
+          className="mode-choice"
+          role="radiogroup"
+          aria-label="Modalidad"
+          onKeyDown={(event) => {
+            // Arrow keys move the choice, as in any group of radio buttons.
+            const step = { ArrowRight: 1, ArrowDown: 1, ArrowLeft: -1, ArrowUp: -1 }[event.key];
+            if (!step) return;
+            event.preventDefault();
+            const index = ACCOUNTING_MODES.indexOf(draft.mode as AccountingMode);
+            const next = ACCOUNTING_MODES[(index + step + ACCOUNTING_MODES.length) % ACCOUNTING_MODES.length];
+            setDraft({ ...draft, mode: next });
+            event.currentTarget.querySelector<HTMLElement>(`[data-mode="${next}"]`)?.focus();
+          }}
+        >
           {ACCOUNTING_MODES.map((mode) => {
             const Icon = MODE_ICONS[mode];
             const chosen = draft.mode === mode;
@@ -34,6 +48,8 @@ export function NewProjectDialog({ workspace }: { workspace: Workspace }) {
                 type="button"
                 role="radio"
                 aria-checked={chosen}
+                tabIndex={chosen ? 0 : -1}
+                data-mode={mode}
                 className={chosen ? 'mode-option chosen' : 'mode-option'}
                 onClick={() => setDraft({ ...draft, mode })}
               >
