@@ -1,0 +1,80 @@
+import { columnLetters } from '../cellAddress';
+import type { AccountBlock, ColumnRole } from './accountBlocks';
+import type { AccountLink } from './accountLink';
+import { addressOf, cellAt, isAccountNameCell, isAmountCell, isBlankCell } from './cellTests';
+import type { Side } from './labels';
+import { blockCellText, LINK_TEXTS, type LinkProposal } from './linkProposal';
+
+export type AccountLinker = (name: string, side: Side, code: string | undefined) => AccountLink | undefined;
+
+const FILLED_ROLES: { role: ColumnRole; side: Side; balance: boolean }[] = [
+  { role: 'movementDebit', side: 'debit', balance: false },
+  { role: 'movementCredit', side: 'credit', balance: false },
+  { role: 'balanceDebit', side: 'debit', balance: true },
+  { role: 'balanceCredit', side: 'credit', balance: true },
+];
+
+/**
+ * The balance of one side from the movements (cells of the row, or the journal links where the
+ * table has no movement column) and, when the table has them, the opening balances. Nothing
+ * when a figure it needs is not there to be read.
+ */
+function balanceFormula(block: AccountBlock, row: number, side: Side, debit: AccountLink | undefined, credit: AccountLink | undefined): string | undefined {
+  const sheet = block.model;
+  const at = (role: ColumnRole) => (block[role] === undefined ? undefined : cellAt(sheet, block[role]!, row));
+  const hasOpening = block.openingDebit !== undefined || block.openingCredit !== undefined;
+  if (hasOpening && !(isAmountCell(at('openingDebit')) && isAmountCell(at('openingCredit')))) return undefined;
+  const movementsTyped = isAmountCell(at('movementDebit')) && isAmountCell(at('movementCredit'));
+  if (!movementsTyped && !(debit && credit)) return undefined;
+  // A movement cell holding text such as "-" would make the balance an error value.
+  for (const role of ['movementDebit', 'movementCredit'] as const) {
+    const cell = at(role);
+    if (block[role] !== undefined && !isAmountCell(cell) && !isBlankCell(cell)) return undefined;
+  }
+  const D = block.movementDebit !== undefined ? addressOf(block.movementDebit, row) : debit!.formula;
+  const C = block.movementCredit !== undefined ? addressOf(block.movementCredit, row) : credit!.formula;
+  if (!hasOpening) return side === 'debit' ? `MAX(0,${D}-${C})` : `MAX(0,${C}-${D})`;
+  const OD = addressOf(block.openingDebit!, row);
+  const OC = addressOf(block.openingCredit!, row);
+  return side === 'debit' ? `MAX(0,(${OD}-${OC})+(${D}-${C}))` : `MAX(0,-(${OD}-${OC})-(${D}-${C}))`;
+}
+
+/** Blank movement and balance cells of the account rows of one ledger or trial-balance table. */
+export function blockProposals(block: AccountBlock, link: AccountLinker): LinkProposal[] {
+  const sheet = block.model;
+  if (block.ambiguous) {
+    return [{ sheet: block.sheet, address: addressOf(block.account, block.accountHeaderRow), code: 'STUDENT_ACCOUNT_LAYOUT', ...LINK_TEXTS.ambiguousBlock }];
+  }
+  const proposals: LinkProposal[] = [];
+  let accounts = 0;
+  for (let row = block.start; row <= block.end; row++) {
+    const account = cellAt(sheet, block.account, row);
+    if (!isAccountNameCell(account)) continue;
+    accounts++;
+    const code = block.code !== undefined ? cellAt(sheet, block.code, row)?.value : undefined;
+    // Journal totals cannot be split between figures before and after adjustments.
+    const debit = block.adjustmentScope ? undefined : link(account.value, 'debit', code);
+    const credit = block.adjustmentScope ? undefined : link(account.value, 'credit', code);
+    const bothSources = debit && credit ? `${debit.source} / ${credit.source}` : undefined;
+    for (const { role, side, balance } of FILLED_ROLES) {
+      const column = block[role];
+      if (column === undefined || !isBlankCell(cellAt(sheet, column, row))) continue;
+      const own = side === 'debit' ? debit : credit;
+      const formula = balance ? balanceFormula(block, row, side, debit, credit) : own?.formula;
+      const source = bothSources ?? (balance ? undefined : own?.source);
+      const proposal: LinkProposal = {
+        sheet: block.sheet,
+        address: addressOf(column, row),
+        code: 'STUDENT_MISSING_LINK',
+        ...blockCellText(account.value, columnLetters(column), side, block.adjustmentScope),
+      };
+      if (formula !== undefined) proposal.formula = formula;
+      if (source !== undefined) proposal.source = source;
+      proposals.push(proposal);
+    }
+  }
+  if (block.trialBalance && accounts === 0) {
+    proposals.push({ sheet: block.sheet, address: addressOf(block.account, block.start), code: 'STUDENT_ACCOUNT_LAYOUT', ...LINK_TEXTS.trialBalanceWithoutAccounts });
+  }
+  return proposals;
+}

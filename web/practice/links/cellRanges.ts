@@ -1,0 +1,147 @@
+import { cellPosition, columnNumber } from '../cellAddress';
+import { scanReferences } from '../references';
+import type { CellRecord, Reference, SheetModel, WorkbookModel } from '../workbookModel';
+
+// Walking the cells a formula refers to, for a model that does not change during the walk.
+// Ranges are read through a per-column index built on first use, and every walk can stop as
+// soon as it has seen enough: a journal column may hold hundreds of thousands of cells while
+// the checks that read it give up after a few dozen or a few thousand.
+
+export interface Rectangle {
+  firstColumn: number;
+  firstRow: number;
+  lastColumn: number;
+  lastRow: number;
+}
+
+const MAX_COLUMN = 16_384;
+const MAX_ROW = 1_048_576;
+
+/** The rectangle a reference covers, or nothing when it is outside the sheet or reversed. */
+export function referenceRectangle(ref: Reference): Rectangle | undefined {
+  let rect: Rectangle;
+  if (ref.kind === 'columns') {
+    rect = { firstColumn: columnNumber(ref.first), firstRow: 1, lastColumn: columnNumber(ref.last ?? ref.first), lastRow: MAX_ROW };
+  } else if (ref.kind === 'rows') {
+    const first = Number(ref.first.replace('$', ''));
+    rect = { firstColumn: 1, firstRow: first, lastColumn: MAX_COLUMN, lastRow: Number((ref.last ?? ref.first).replace('$', '')) };
+  } else {
+    const first = cellPosition(ref.first);
+    const last = ref.last === undefined ? first : cellPosition(ref.last);
+    rect = { firstColumn: first.column, firstRow: first.row, lastColumn: last.column, lastRow: last.row };
+  }
+  const inside = (column: number, row: number) => column >= 1 && column <= MAX_COLUMN && row >= 1 && row <= MAX_ROW;
+  if (!inside(rect.firstColumn, rect.firstRow) || !inside(rect.lastColumn, rect.lastRow)) return undefined;
+  if (rect.lastColumn < rect.firstColumn || rect.lastRow < rect.firstRow) return undefined;
+  return rect;
+}
+
+export function contains(rect: Rectangle, column: number, row: number): boolean {
+  return column >= rect.firstColumn && column <= rect.lastColumn && row >= rect.firstRow && row <= rect.lastRow;
+}
+
+interface ColumnCells {
+  rows: number[];
+  cells: CellRecord[];
+}
+
+interface ColumnIndex {
+  columns: number[];
+  byColumn: Map<number, ColumnCells>;
+}
+
+/** A visitor returns false to stop the walk. */
+export type CellVisitor = (sheet: SheetModel, address: string, cell: CellRecord | undefined) => boolean;
+
+export interface CellRanges {
+  findSheet(name: string): SheetModel | undefined;
+  /** Visits the existing cells of a rectangle; false when the visitor stopped the walk. */
+  eachCellIn(sheet: SheetModel, rect: Rectangle, visit: CellVisitor): boolean;
+  /**
+   * Visits what `expandReferences` would list for the formula: a single cell whether or not
+   * it exists, the existing cells of a range. Keys may repeat; false when stopped.
+   */
+  eachReferenced(formula: string, sheetName: string, visit: CellVisitor, sameSheetOnly?: boolean): boolean;
+}
+
+function buildColumnIndex(sheet: SheetModel): ColumnIndex {
+  const byColumn = new Map<number, ColumnCells>();
+  for (const cell of sheet.cells.values()) {
+    const { column, row } = cellPosition(cell.address);
+    if (column === 0) continue;
+    let entry = byColumn.get(column);
+    if (!entry) byColumn.set(column, (entry = { rows: [], cells: [] }));
+    entry.rows.push(row);
+    entry.cells.push(cell);
+  }
+  for (const [column, entry] of byColumn) {
+    let sorted = true;
+    for (let i = 1; i < entry.rows.length && sorted; i++) sorted = entry.rows[i] >= entry.rows[i - 1];
+    if (sorted) continue;
+    const order = entry.rows.map((_, i) => i).sort((a, b) => entry.rows[a] - entry.rows[b]);
+    byColumn.set(column, { rows: order.map((i) => entry.rows[i]), cells: order.map((i) => entry.cells[i]) });
+  }
+  return { columns: [...byColumn.keys()].sort((a, b) => a - b), byColumn };
+}
+
+function lowerBound(values: number[], wanted: number): number {
+  let lo = 0;
+  let hi = values.length;
+  while (lo < hi) {
+    const mid = (lo + hi) >>> 1;
+    if (values[mid] < wanted) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo;
+}
+
+export function sheetFinder(workbook: WorkbookModel): (name: string) => SheetModel | undefined {
+  const byName = new Map<string, SheetModel>();
+  for (const sheet of workbook.sheets) {
+    const key = sheet.name.trim().toLowerCase();
+    if (!byName.has(key)) byName.set(key, sheet);
+  }
+  return (name) => byName.get(name.trim().toLowerCase());
+}
+
+export function createCellRanges(workbook: WorkbookModel): CellRanges {
+  const findSheet = sheetFinder(workbook);
+  const indexes = new Map<SheetModel, ColumnIndex>();
+  const indexOf = (sheet: SheetModel) => {
+    let index = indexes.get(sheet);
+    if (!index) indexes.set(sheet, (index = buildColumnIndex(sheet)));
+    return index;
+  };
+
+  const eachCellIn = (sheet: SheetModel, rect: Rectangle, visit: CellVisitor): boolean => {
+    const index = indexOf(sheet);
+    for (let c = lowerBound(index.columns, rect.firstColumn); c < index.columns.length && index.columns[c] <= rect.lastColumn; c++) {
+      const entry = index.byColumn.get(index.columns[c])!;
+      for (let r = lowerBound(entry.rows, rect.firstRow); r < entry.rows.length && entry.rows[r] <= rect.lastRow; r++) {
+        const cell = entry.cells[r];
+        if (!visit(sheet, cell.address, cell)) return false;
+      }
+    }
+    return true;
+  };
+
+  return {
+    findSheet,
+    eachCellIn,
+    eachReferenced(formula, sheetName, visit, sameSheetOnly = false) {
+      const own = findSheet(sheetName);
+      for (const ref of scanReferences(formula)) {
+        const sheet = findSheet(ref.sheet ?? sheetName);
+        if (!sheet || (sameSheetOnly && sheet !== own)) continue;
+        const rect = referenceRectangle(ref);
+        if (!rect) continue;
+        if (ref.kind === 'cells' && ref.last === undefined) {
+          const address = ref.first.replace(/\$/g, '').toUpperCase();
+          if (!visit(sheet, address, sheet.cells.get(address))) return false;
+        } else if (!eachCellIn(sheet, rect, visit)) return false;
+      }
+      return true;
+    },
+  };
+}
+

@@ -1,0 +1,58 @@
+import { cellPosition, columnNumber } from '../cellAddress';
+import type { SheetModel } from '../workbookModel';
+import type { AccountLink } from './accountLink';
+import { addressOf, cellAt, isBlankCell } from './cellTests';
+import { tAccountText, type LinkProposal } from './linkProposal';
+import type { Side } from './labels';
+
+const COLUMN_SUM = /^\+?SUM\(\$?([A-Z]+)\$?(\d+):\$?([A-Z]+)\$?(\d+)\)$/i;
+
+/** The rows a formula sums when it is SUM of one stretch of the given column ending just above `row`. */
+function columnSum(formula: string | undefined, column: number, row: number): { first: number; last: number } | undefined {
+  const m = formula === undefined ? null : COLUMN_SUM.exec(formula.trim());
+  if (!m || columnNumber(m[1]) !== column || columnNumber(m[3]) !== column) return undefined;
+  const first = Number(m[2]);
+  const last = Number(m[4]);
+  if (last !== row - 1 || first > last || first < 2) return undefined;
+  return { first, last };
+}
+
+/**
+ * Empty T-accounts of a ledger sheet: a pair of column totals, SUM over the same rows just
+ * above them, under a typed title, with nothing written in between. Each side's first cell
+ * is proposed, linked to the journal lines of the title's account when that is proved.
+ */
+export function tAccountProposals(sheet: SheetModel, link: (title: string, side: Side) => AccountLink | undefined): LinkProposal[] {
+  const proposals: LinkProposal[] = [];
+  for (const cell of sheet.cells.values()) {
+    if (!cell.formula) continue;
+    const { column, row } = cellPosition(cell.address);
+    const rows = columnSum(cell.formula, column, row);
+    if (!rows) continue;
+    const neighbour = cellAt(sheet, column + 1, row);
+    const other = columnSum(neighbour?.formula?.replace(/\$/g, ''), column + 1, row);
+    if (!other || other.first !== rows.first) continue;
+    const title = cellAt(sheet, column, rows.first - 1);
+    if (!title || title.formula !== undefined || isBlankCell(title)) continue;
+    let empty = true;
+    for (let r = rows.first; r <= rows.last && empty; r++) {
+      empty = isBlankCell(cellAt(sheet, column, r)) && isBlankCell(cellAt(sheet, column + 1, r));
+    }
+    if (!empty) continue;
+    for (const [side, at] of [['debit', column], ['credit', column + 1]] as const) {
+      const found = link(title.value, side);
+      const proposal: LinkProposal = {
+        sheet: sheet.name,
+        address: addressOf(at, rows.first),
+        code: 'STUDENT_MISSING_LINK',
+        ...tAccountText(title.value, side),
+      };
+      if (found) {
+        proposal.formula = found.formula;
+        proposal.source = found.source;
+      }
+      proposals.push(proposal);
+    }
+  }
+  return proposals;
+}
