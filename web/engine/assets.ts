@@ -3,7 +3,7 @@ import { ZERO, raise, type Books } from './books';
 import { ACCOUNT } from './chart';
 import { postChecked } from './entryCheck';
 import { buildLines } from './entryLines';
-import { listOf } from './projectChecks';
+import { listOf } from './records';
 import type { FixedAsset, JournalEntry } from './types';
 import { isAmountText, isIsoDate, isPeriod, toMoney } from './values';
 

@@ -1,7 +1,7 @@
 import { Decimal } from '../shared/decimal';
 import { ZERO, raise, type Books } from './books';
 import { ACCOUNT } from './chart';
-import { listOf } from './projectChecks';
+import { listOf } from './records';
 import type { BankReconciliation, TrialBalanceRow } from './types';
 import { isAmountText, toMoney } from './values';
 

@@ -1,5 +1,5 @@
 import { raise, type Books } from './books';
-import { listOf } from './projectChecks';
+import { listOf } from './records';
 
 /** Documents imported twice, and documents whose extracted data is not yet confirmed. */
 export function checkDocuments(books: Books): void {

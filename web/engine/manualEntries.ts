@@ -1,8 +1,8 @@
 import { raise, type Books } from './books';
 import { postChecked } from './entryCheck';
-import { listOf } from './projectChecks';
+import { listOf } from './records';
 import type { JournalEntry, ManualEntry } from './types';
-import { cloneJson } from './clone';
+import { cloneJson } from './records';
 
 /** Entries captured by hand post exactly as captured, once their sources are confirmed. */
 export function postManualEntries(books: Books): void {

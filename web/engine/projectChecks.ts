@@ -1,4 +1,5 @@
 import { raise, type Books } from './books';
+import { listOf } from './records';
 import { isPeriod } from './values';
 
 /** Whether the project can be judged at all: country, month, content, opening. */
@@ -8,8 +9,4 @@ export function checkProject(books: Books): void {
   if (!isPeriod(project.period)) raise(books, 'PERIOD', [String(project.period)]);
   if (listOf(project.operations).length === 0 && listOf(project.manualEntries).length === 0) raise(books, 'EMPTY', []);
   if (project.taxConfig?.openingBalancesConfirmed !== true) raise(books, 'OPENING_UNCONFIRMED', []);
-}
-
-export function listOf<T>(value: readonly T[] | undefined): readonly T[] {
-  return Array.isArray(value) ? value : [];
 }

@@ -1,4 +1,4 @@
-import { cloneJson } from './clone';
+import { cloneJson } from './records';
 import { MODES } from './project';
 import type { Project } from './types';
 import { isPeriod } from './values';

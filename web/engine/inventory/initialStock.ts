@@ -1,6 +1,6 @@
 import { Decimal } from '../../shared/decimal';
 import { raise, type Books } from '../books';
-import { listOf } from '../projectChecks';
+import { listOf } from '../records';
 import type { InitialStock } from '../types';
 import { isAmountText, isIsoDate, toQuantity } from '../values';
 import type { Inventory } from './layers';

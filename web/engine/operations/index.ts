@@ -3,7 +3,7 @@ import { ACCOUNT } from '../chart';
 import { postChecked } from '../entryCheck';
 import { buildLines } from '../entryLines';
 import type { Inventory } from '../inventory/layers';
-import { listOf } from '../projectChecks';
+import { listOf } from '../records';
 import { Refusal } from '../refusals';
 import type { JournalEntry, Operation } from '../types';
 import type { OperationAmounts, PostingContext } from './context';

@@ -14,3 +14,8 @@ export function cloneJson<T>(value: T): T {
   }
   return copy as T;
 }
+
+/** A list member of a record, or an empty list when the member is missing. */
+export function listOf<T>(value: readonly T[] | undefined): readonly T[] {
+  return Array.isArray(value) ? value : [];
+}
