@@ -185,3 +185,24 @@ test('cambiar de proyecto justo después de editar no pierde la edición', async
   const stored = await storedWhen(page, (projects) => projects.some((project) => project.rfc === 'PRI010101AA1'), 'el RFC del primer proyecto');
   expectEqual(stored.find((project) => project.name === 'Primero')?.rfc, 'PRI010101AA1', 'edición guardada');
 });
+
+test('un fallo al dibujar muestra el panel de error y se puede volver a abrir', async ({ page, baseUrl }) => {
+  await openApp(page, baseUrl);
+  await page.getByRole('button', { name: 'Explorar un ejemplo' }).click();
+  await page.getByRole('button', { name: 'Confirmar cierre' }).click();
+  await notice(page, 'Periodo cerrado con la versión normativa del proyecto.');
+  // Dates in the history are drawn with Intl; make that fail to stand for any drawing fault.
+  await page.evaluate(() => {
+    Object.defineProperty(Intl.DateTimeFormat.prototype, 'format', {
+      get() {
+        throw new Error('Fallo de prueba al dibujar');
+      },
+    });
+  });
+  await page.getByRole('button', { name: 'Historial de revisiones' }).click();
+  await page.getByRole('heading', { name: 'No se pudo mostrar este proyecto' }).waitFor();
+  await page.getByText('Fallo de prueba al dibujar').waitFor();
+  await page.getByRole('button', { name: 'Volver a abrir' }).click();
+  await page.getByRole('heading', { name: 'Configuración', level: 1 }).waitFor();
+  expectEqual(await page.getByText('Periodo cerrado', { exact: true }).count(), 1, 'el proyecto sigue como estaba');
+});
