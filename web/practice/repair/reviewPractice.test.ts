@@ -1,0 +1,180 @@
+import { describe, expect, it } from 'vitest';
+import { REVIEW_SHEET } from '../findings';
+import { readWorkbook } from '../readWorkbook';
+import { reviewPractice } from './reviewPractice';
+import { bancosPractice, diario, mayor, practice } from './testing/practiceFixtures';
+import { rowOrder } from './testing/packageFiles';
+
+function reviewSheetTexts(data: Uint8Array): string[][] {
+  const sheet = readWorkbook(data).sheets.find((s) => s.name === REVIEW_SHEET)!;
+  const rows = new Map<number, string[]>();
+  for (const cell of sheet.cells.values()) {
+    const row = Number(cell.address.replace(/\D/g, ''));
+    if (!rows.has(row)) rows.set(row, []);
+    rows.get(row)!.push(cell.value);
+  }
+  return [...rows.values()];
+}
+
+function formulas(data: Uint8Array, sheetName: string): Record<string, string> {
+  const sheet = readWorkbook(data).sheets.find((s) => s.name === sheetName)!;
+  return Object.fromEntries([...sheet.cells.values()].filter((c) => c.formula !== undefined).map((c) => [c.address, c.formula!]));
+}
+
+/** Caja is in the ledger but not in the journal: its cells can only be filled from an answer. */
+const cajaPractice = () =>
+  practice({
+    Diario: diario([['Bancos', 1000], ['Capital', undefined, 1000]], { F8: 300, F9: 200, F10: 100, G9: '=Mayor!B7' }),
+    Mayor: mayor(['Caja']),
+  });
+
+describe('the practice review', () => {
+  it('links an empty ledger row to the journal, creating its cells in order', async () => {
+    const result = await reviewPractice(bancosPractice(), 'practica.xlsx', {});
+    expect(formulas(result.data, 'Mayor')).toEqual({
+      B7: `SUMIF('Diario'!$A$5:$A$6,"Bancos",'Diario'!$B$5:$B$6)`,
+      C7: `SUMIF('Diario'!$A$5:$A$6,"Bancos",'Diario'!$C$5:$C$6)`,
+      D7: 'MAX(0,B7-C7)',
+      E7: 'MAX(0,C7-B7)',
+    });
+    const mayorXml = readWorkbook(result.data).sheets[1].xml;
+    expect(mayorXml).toMatch(/<row r="7"><c r="A7" t="s"><v>\d+<\/v><\/c><c r="B7"><f>.*<\/f><\/c><c r="C7">.*<c r="D7">.*<c r="E7">/);
+    expect(result.changes.map((c) => [c.code, c.cell, c.repairable])).toEqual([
+      ['STUDENT_MISSING_LINK', 'B7', true],
+      ['STUDENT_MISSING_LINK', 'C7', true],
+      ['STUDENT_MISSING_LINK', 'D7', true],
+      ['STUDENT_MISSING_LINK', 'E7', true],
+    ]);
+    expect(result.connections[0]).toEqual({
+      source: 'Diario!B5:B6 / Diario!C5:C6',
+      target: 'Mayor!B7',
+      description: 'Bancos: la columna B no tiene importe ni fórmula.',
+    });
+    expect(result.before.findings.filter((f) => f.code === 'STUDENT_MISSING_LINK')).toHaveLength(4);
+    expect(result.after.findings.filter((f) => f.code === 'STUDENT_MISSING_LINK')).toHaveLength(0);
+    expect(result.questions).toEqual([]);
+    const report = reviewSheetTexts(result.data);
+    expect(report[0]).toEqual(['Estado', 'Hoja', 'Celda', 'Hallazgo', 'Antes', 'Después / acción', 'Alcance']);
+    expect(report[1]).toEqual([
+      'Conectado / corregido',
+      'Mayor',
+      'B7',
+      'Bancos: la columna B no tiene importe ni fórmula.',
+      '',
+      `SUMIF('Diario'!$A$5:$A$6,"Bancos",'Diario'!$B$5:$B$6)`,
+      'Fórmula en el libro original; requiere recálculo en Excel',
+    ]);
+    expect(report.at(-1)).toEqual([
+      'Información',
+      '',
+      '',
+      'Se conservan hojas, datos capturados y componentes del archivo.',
+      '',
+      '',
+      'Las coincidencias de totales no certifican cobertura ni exactitud integral.',
+    ]);
+  });
+
+  it('gives a practice without findings a report with the header and the closing row', async () => {
+    const result = await reviewPractice(practice({ Hoja1: { A1: 'Notas', B2: 5 } }), 'notas.xlsx', {});
+    expect(result.changes).toEqual([]);
+    expect(reviewSheetTexts(result.data).map((row) => row[0])).toEqual(['Estado', 'Información']);
+  });
+
+  it('asks for the source of an account the journal does not have', async () => {
+    const result = await reviewPractice(cajaPractice(), 'caja.xlsx', {});
+    expect(result.changes).toEqual([]);
+    expect(result.questions.map((q) => q.title)).toEqual(['B7', 'C7', 'D7', 'E7'].map((cell) => `¿Cuál es la fuente de Mayor!${cell}?`));
+    expect(result.pending.map((p) => p.id)).toContain('STUDENT_MISSING_LINK:Mayor:D7');
+  });
+
+  it.each([
+    ['Diario!F8', "'Diario'!F8", 'Diario!F8'],
+    ['=diario!f8:f10', "SUM('Diario'!F8:F10)", '=diario!f8:f10'],
+  ])('writes the answer %s as %s', async (answer, formula, source) => {
+    const result = await reviewPractice(cajaPractice(), 'caja.xlsx', { 'STUDENT_MISSING_LINK:Mayor:B7': answer });
+    expect(formulas(result.data, 'Mayor').B7).toBe(formula);
+    expect(result.connections).toEqual([{ source, target: 'Mayor!B7', description: 'Fuente indicada por el usuario.' }]);
+    expect(result.questions.map((q) => q.id)).toEqual(['C7', 'D7', 'E7'].map((cell) => `STUDENT_MISSING_LINK:Mayor:${cell}`));
+  });
+
+  it.each([
+    ['without a sheet', 'F8'],
+    ['that makes a cycle', 'Diario!G9'],
+  ])('asks again after an answer %s', async (_, answer) => {
+    const result = await reviewPractice(cajaPractice(), 'caja.xlsx', { 'STUDENT_MISSING_LINK:Mayor:B7': answer });
+    expect(formulas(result.data, 'Mayor').B7).toBeUndefined();
+    expect(result.connections).toEqual([]);
+    expect(result.questions[0].explanation).toMatch(/ La respuesta anterior no identifica una referencia válida o produciría un ciclo\.$/);
+  });
+
+  it('replaces the one deleted reference of a formula with the answer', async () => {
+    const data = practice({ Diario: { A1: 5, B1: 7 }, Mayor: { B5: 1, F10: '=SUM(#REF!)+B5', F11: '=#REF!+Diario!#REF!' } });
+    const unanswered = await reviewPractice(data, 'rotas.xlsx', {});
+    expect(unanswered.questions.map((q) => q.id)).toEqual(['BROKEN_REFERENCE:Mayor:F10']);
+
+    const result = await reviewPractice(data, 'rotas.xlsx', { 'BROKEN_REFERENCE:Mayor:F10': ' Diario!B1 ', 'BROKEN_REFERENCE:Mayor:F11': 'Diario!A1' });
+    expect(formulas(result.data, 'Mayor')).toEqual({ F10: "SUM('Diario'!B1)+B5", F11: '#REF!+Diario!#REF!' });
+    expect(result.changes).toEqual([expect.objectContaining({ id: 'BROKEN_REFERENCE:Mayor:F10', repairable: true, replacement: "SUM('Diario'!B1)+B5" })]);
+    expect(result.connections).toEqual([
+      { source: 'Diario!B1', target: 'Mayor!F10', description: 'Referencia indicada por el usuario y validada dentro de este libro.' },
+    ]);
+    expect(result.questions).toEqual([]);
+  });
+
+  describe('the year of the headings', () => {
+    const years = () =>
+      practice({
+        Diario: diario([['Bancos', 1000], ['Capital', undefined, 1000]], { A1: 'Libro diario enero 2025', D5: '15 enero 2025' }),
+        Balanza: { A2: 'Balanza de comprobación enero 2026', B2: 'Cifras en pesos' },
+      });
+    const id = 'PERIOD_CONFLICT:Diario:A1';
+
+    it('rewrites the headings in the first rows with the answered year, never a date of an operation', async () => {
+      const result = await reviewPractice(years(), 'anios.xlsx', { [id]: '2026' });
+      const copy = readWorkbook(result.data);
+      expect(copy.sheets[0].cells.get('A1')).toEqual({ address: 'A1', value: 'Libro diario enero 2026', type: 'inlineStr' });
+      expect(copy.sheets[0].cells.get('D5')?.value).toBe('15 enero 2025');
+      expect(copy.sheets[1].cells.get('A2')?.value).toBe('Balanza de comprobación enero 2026');
+      expect(result.changes).toEqual([
+        expect.objectContaining({ id: `${id}:Diario:A1`, sheet: 'Diario', cell: 'A1', original: 'Libro diario enero 2025', replacement: 'Libro diario enero 2026' }),
+      ]);
+      // The date keeps the conflict alive, but a date is not a heading: nothing to ask.
+      expect(result.pending.map((p) => p.id)).toContain('PERIOD_CONFLICT:Diario:D5');
+      expect(result.questions).toEqual([]);
+    });
+
+    it.each(['veinte', '2026 o 2025', '1899'])('ignores the answer %s and asks again', async (answer) => {
+      const result = await reviewPractice(years(), 'anios.xlsx', { [id]: answer });
+      expect(result.changes).toEqual([]);
+      expect(result.questions.map((q) => q.title)).toEqual(['Confirma el ejercicio del encabezado Diario!A1']);
+    });
+  });
+
+  describe('reviewing a downloaded copy again', () => {
+    it('adds no rows when nothing changed, and appends below the earlier rows when something did', async () => {
+      const first = await reviewPractice(cajaPractice(), 'caja.xlsx', {});
+      const firstReport = reviewSheetTexts(first.data);
+
+      const again = await reviewPractice(first.data, 'caja__corregida.xlsx', {});
+      expect(again.changes).toEqual([]);
+      expect(reviewSheetTexts(again.data)).toEqual(firstReport);
+
+      const answered = await reviewPractice(first.data, 'caja__corregida.xlsx', { 'STUDENT_MISSING_LINK:Mayor:B7': 'Diario!F8' });
+      const report = reviewSheetTexts(answered.data);
+      expect(report.slice(0, firstReport.length)).toEqual(firstReport);
+      expect(report[firstReport.length][0]).toBe('Estado');
+      expect(report[firstReport.length + 1].slice(0, 3)).toEqual(['Conectado / corregido', 'Mayor', 'B7']);
+      const sheet = readWorkbook(answered.data).sheets.find((s) => s.name === REVIEW_SHEET)!;
+      expect(rowOrder(sheet.xml)).toEqual(report.map((_, i) => i + 1));
+      expect(readWorkbook(answered.data).sheets.map((s) => s.name)).toEqual(['Diario', 'Mayor', REVIEW_SHEET]);
+    });
+  });
+
+  it('never changes the bytes it was given', async () => {
+    const data = bancosPractice();
+    const copy = data.slice();
+    await reviewPractice(data, 'practica.xlsx', Object.freeze({}));
+    expect(data).toEqual(copy);
+  });
+});

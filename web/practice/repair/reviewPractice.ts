@@ -1,0 +1,148 @@
+import { cellKey, cellPosition } from '../cellAddress';
+import { checkWorkbook, reviewStats, type WorkbookReview } from '../checkWorkbook';
+import { REVIEW_SHEET, type Finding } from '../findings';
+import { brokenReferenceSpans } from '../formulaText';
+import { canInsertFormula, findJournalBlocks, findMissingLinks, isBlankCell, isHeaderCell, linkFinding, type JournalBlock } from '../links';
+import { readWorkbook } from '../readWorkbook';
+import type { WorkbookModel } from '../workbookModel';
+import { readAnswerReference } from './answerReference';
+import { writeCellFormula, writeCellText } from './cellEdits';
+import { finishPackage } from './finishPackage';
+import type { Connection } from './practiceRecord';
+import { buildQuestions, hasAnswer, type Answers, type Question } from './questions';
+import { applyBaseRepairs, pendingOf, type RepairResult } from './repairWorkbook';
+import { connectedRow, HEADER_ROW, pendingRow, PRACTICE_CLOSING_ROW } from './reviewRows';
+import { appendReviewRows, findReviewSheet } from './reviewSheet';
+
+export interface PracticeReviewResult extends RepairResult {
+  connections: Connection[];
+  questions: Question[];
+}
+
+const USER_REFERENCE = 'Referencia indicada por el usuario y validada dentro de este libro.';
+const USER_SOURCE = 'Fuente indicada por el usuario.';
+const YEAR_ANSWER = /^(?:19|20)\d\d$/;
+const MONTH_YEAR =
+  /(?<![\p{L}\p{N}_])(?:enero|febrero|marzo|abril|mayo|junio|julio|agosto|septiembre|octubre|noviembre|diciembre)\s+(?:(?:de|del)\s+)?20\d\d(?![\p{L}\p{N}_])/iu;
+const YEAR = /(?<![\p{L}\p{N}_])20\d\d(?![\p{L}\p{N}_])/gu;
+const HEADER_ROWS = 8;
+
+/** The checks of the workbook with the link findings after them; a link finding already present is left out. */
+function reviewWithLinks(workbook: WorkbookModel, filename: string): WorkbookReview {
+  const review = checkWorkbook(workbook, filename);
+  const ids = new Set(review.findings.map((f) => f.id));
+  const findings = [...review.findings];
+  for (const link of findMissingLinks(workbook).map(linkFinding)) {
+    if (ids.has(link.id)) continue;
+    ids.add(link.id);
+    findings.push(link);
+  }
+  return { ...review, findings, stats: reviewStats(findings) };
+}
+
+function sheetNamed(workbook: WorkbookModel, name: string) {
+  return workbook.sheets.find((sheet) => sheet.name === name);
+}
+
+interface Edits {
+  changes: Finding[];
+  connections: Connection[];
+}
+
+/** A broken reference whose one #REF! the user has answered with a valid reference of this workbook. */
+function applyReferenceAnswers(workbook: WorkbookModel, before: WorkbookReview, answers: Answers, edits: Edits): void {
+  for (const finding of before.findings) {
+    if (finding.code !== 'BROKEN_REFERENCE' || !hasAnswer(answers, finding.id)) continue;
+    if (brokenReferenceSpans(finding.original ?? '').length !== 1) continue;
+    const sheet = sheetNamed(workbook, finding.sheet);
+    const reference = readAnswerReference(answers[finding.id], workbook, cellKey(finding.sheet, finding.cell));
+    const current = sheet?.cells.get(finding.cell)?.formula;
+    if (!sheet || reference === undefined || current === undefined) continue;
+    const span = brokenReferenceSpans(current)[0];
+    if (!span) continue;
+    const formula = current.slice(0, span.start) + reference + current.slice(span.end);
+    if (!canInsertFormula(workbook, sheet.name, finding.cell, formula)) continue;
+    writeCellFormula(sheet, finding.cell, formula);
+    edits.changes.push({ ...finding, repairable: true, replacement: formula });
+    edits.connections.push({ source: answers[finding.id].trim(), target: cellKey(sheet.name, finding.cell), description: USER_REFERENCE });
+  }
+}
+
+/** Links proposed on the edited workbook, or the user's source for them, written where the cell is still blank. */
+function applyLinks(workbook: WorkbookModel, answers: Answers, edits: Edits): void {
+  for (const proposal of findMissingLinks(workbook)) {
+    const sheet = proposal.address === '' ? undefined : sheetNamed(workbook, proposal.sheet);
+    if (!sheet || !isBlankCell(sheet.cells.get(proposal.address))) continue;
+    const finding = linkFinding(proposal);
+    const target = cellKey(sheet.name, proposal.address);
+    const reference = hasAnswer(answers, finding.id) ? readAnswerReference(answers[finding.id], workbook, target) : undefined;
+    const formula = reference === undefined ? proposal.formula : reference.includes(':') ? `SUM(${reference})` : reference;
+    if (formula === undefined || !canInsertFormula(workbook, sheet.name, proposal.address, formula)) continue;
+    writeCellFormula(sheet, proposal.address, formula);
+    edits.changes.push({ ...finding, repairable: true, replacement: formula });
+    edits.connections.push(
+      reference === undefined
+        ? { source: proposal.source ?? '', target, description: proposal.message }
+        : { source: answers[finding.id].trim(), target, description: USER_SOURCE },
+    );
+  }
+}
+
+/** The answered year written into every month-and-year heading; dates of operations are never touched. */
+function applyYearAnswers(workbook: WorkbookModel, before: WorkbookReview, answers: Answers, edits: Edits): void {
+  let blocks: JournalBlock[] | undefined;
+  for (const finding of before.findings) {
+    if (finding.code !== 'PERIOD_CONFLICT' || !hasAnswer(answers, finding.id)) continue;
+    const year = answers[finding.id].trim();
+    if (!YEAR_ANSWER.test(year)) continue;
+    blocks ??= findJournalBlocks(workbook);
+    for (const sheet of workbook.sheets) {
+      if (sheet.name === REVIEW_SHEET) continue;
+      const headings = [...sheet.cells.values()].filter(
+        (cell) => cellPosition(cell.address).row <= HEADER_ROWS && cell.formula === undefined && MONTH_YEAR.test(cell.value),
+      );
+      for (const cell of headings) {
+        if (!isHeaderCell(workbook, sheet.name, cell.address, blocks)) continue;
+        const text = cell.value.replace(YEAR, year);
+        if (text === cell.value) continue;
+        writeCellText(sheet, cell.address, text);
+        edits.changes.push({
+          ...finding,
+          id: `${finding.id}:${sheet.name}:${cell.address}`,
+          sheet: sheet.name,
+          cell: cell.address,
+          repairable: true,
+          original: cell.value,
+          replacement: text,
+        });
+      }
+    }
+  }
+}
+
+/**
+ * The full practice review: base repairs, the user's answers, links between journal, ledger,
+ * trial balance and statements, and a report sheet. Every review reads the original bytes
+ * afresh; nothing is guessed and nothing unproven is written.
+ */
+export async function reviewPractice(bytes: Uint8Array, filename: string, answers: Answers): Promise<PracticeReviewResult> {
+  const workbook = readWorkbook(bytes);
+  const before = reviewWithLinks(workbook, filename);
+  const edits: Edits = {
+    changes: applyBaseRepairs(workbook, before.findings, writeCellFormula, (finding) => !finding.code.startsWith('STUDENT_')),
+    connections: [],
+  };
+  applyReferenceAnswers(workbook, before, answers, edits);
+  applyLinks(workbook, answers, edits);
+  applyYearAnswers(workbook, before, answers, edits);
+
+  const after = reviewWithLinks(workbook, filename);
+  const pending = pendingOf(after);
+  const blocks = findJournalBlocks(workbook);
+  const questions = buildQuestions(pending, answers, (sheet, cell) => isHeaderCell(workbook, sheet, cell, blocks));
+
+  if (edits.changes.length > 0 || !findReviewSheet(workbook)) {
+    appendReviewRows(workbook, [HEADER_ROW, ...edits.changes.map(connectedRow), ...pending.map(pendingRow), PRACTICE_CLOSING_ROW]);
+  }
+  return { data: finishPackage(workbook), before, after, changes: edits.changes, pending, connections: edits.connections, questions };
+}
