@@ -24,6 +24,15 @@ export interface TakenItem {
   readonly unitCost: Decimal;
 }
 
+/** The units one posted sale took, as they stand after its returns so far. */
+export interface SaleUnits {
+  readonly items: TakenItem[];
+  /** Whether the items hold more than one unit cost (emptied items count too). */
+  readonly severalCosts: boolean;
+  /** Every item before this position has nothing left to return. */
+  next: number;
+}
+
 export interface TakePlan {
   readonly product: string;
   readonly parts: ReadonlyArray<{ layer: Layer; quantity: Decimal }>;
@@ -44,7 +53,7 @@ interface ProductLayers {
 export class Inventory {
   readonly rows: InventoryRow[] = [];
   /** Units each posted sale took, reduced as they are returned. */
-  readonly takenBySale = new Map<string, TakenItem[]>();
+  readonly takenBySale = new Map<string, SaleUnits>();
   private readonly products = new Map<string, ProductLayers>();
 
   constructor(readonly valuation: Valuation) {}

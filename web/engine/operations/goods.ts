@@ -59,10 +59,10 @@ export function saleGoods(
   }
   return () => {
     ctx.inventory.applyTake(plan);
-    ctx.inventory.takenBySale.set(
-      op.id,
-      plan.taken.map((item) => ({ lotId: item.lotId, quantity: item.quantity, unitCost: item.unitCost })),
-    );
+    const items = plan.taken.map((item) => ({ lotId: item.lotId, quantity: item.quantity, unitCost: item.unitCost }));
+    const first = items[0];
+    const severalCosts = first !== undefined && items.some((item) => !item.unitCost.eq(first.unitCost));
+    ctx.inventory.takenBySale.set(op.id, { items, severalCosts, next: 0 });
     ctx.inventory.writeRow({
       operationId: op.id,
       productId: goods.product,

@@ -85,26 +85,28 @@ function saleReturnGoods(
   goods: Goods,
   triples: Triple[],
 ): () => void {
-  const taken = ctx.inventory.takenBySale.get(sale.id) ?? [];
+  const units = ctx.inventory.takenBySale.get(sale.id) ?? { items: [], severalCosts: false, next: 0 };
   const confirmedText = present(op.unitCost);
   const remainingOfSale = saleGoods.quantity.minus(ctx.progress.of(sale.id).returnedQuantity);
-  if (confirmedText === undefined && hasSeveralCosts(taken) && !goods.quantity.eq(remainingOfSale)) {
+  if (confirmedText === undefined && units.severalCosts && !goods.quantity.eq(remainingOfSale)) {
     refuse(REFUSAL.returnCostUnconfirmed);
   }
   // A confirmed cost that is not a number matches no units.
   const confirmed =
     confirmedText === undefined ? undefined : isAmountText(confirmedText) ? ctx.books.read(confirmedText) : null;
 
-  const picked: TakenItem[] = [];
+  const picks: Array<{ item: TakenItem; quantity: Decimal }> = [];
   let toPlace = goods.quantity;
-  for (const item of taken) {
-    if (!isPositive(toPlace)) break;
+  const { items } = units;
+  for (let i = units.next; i < items.length && isPositive(toPlace); i++) {
+    const item = items[i];
     if (confirmed === null || (confirmed !== undefined && !item.unitCost.eq(confirmed))) continue;
     const part = Decimal.min(item.quantity, toPlace);
     if (part.isZero()) continue;
-    picked.push({ lotId: item.lotId, quantity: part, unitCost: item.unitCost });
+    picks.push({ item, quantity: part });
     toPlace = toPlace.minus(part);
   }
+  const picked: TakenItem[] = picks.map(({ item, quantity }) => ({ lotId: item.lotId, quantity, unitCost: item.unitCost }));
   if (isPositive(toPlace)) refuse(REFUSAL.returnCostNotCovered);
 
   const cost = sumCosts(picked).toDecimalPlaces(2);
@@ -122,17 +124,11 @@ function saleReturnGoods(
       unitCost: toQuantity(cost.div(goods.quantity)),
       cost: toMoney(cost),
     });
-    // The same units cannot be returned twice.
-    for (const pick of picked) {
-      let left = pick.quantity;
-      for (const item of taken) {
-        if (!isPositive(left)) break;
-        if (item.lotId !== pick.lotId || !item.unitCost.eq(pick.unitCost)) continue;
-        const part = Decimal.min(item.quantity, left);
-        item.quantity = item.quantity.minus(part);
-        left = left.minus(part);
-      }
-    }
+    // The same units cannot be returned twice. Picks fill the items of one layer id and
+    // cost in their order, so reducing each picked item by its pick is the same as
+    // reducing that layer's items in order.
+    for (const { item, quantity } of picks) item.quantity = item.quantity.minus(quantity);
+    while (units.next < items.length && items[units.next].quantity.isZero()) units.next++;
   };
 }
 
@@ -178,9 +174,4 @@ function purchaseReturnGoods(
       cost: toMoney(cost),
     });
   };
-}
-
-function hasSeveralCosts(items: readonly TakenItem[]): boolean {
-  const first = items[0];
-  return first !== undefined && items.some((item) => !item.unitCost.eq(first.unitCost));
 }
