@@ -1,5 +1,8 @@
 // The page reaches the desktop host only through named commands. The host injects
-// `ledgoraHost` into the page before any script runs; in a plain browser it is absent.
+// `window.ledgoraHost` before any page script runs: a frozen object whose
+// `invoke(command, args)` returns a promise that resolves with the command's JSON
+// result or rejects with the host's Spanish message as a plain string. In a plain
+// browser the object is absent.
 
 export type HostInvoke = (command: string, args: Record<string, unknown>) => Promise<unknown>;
 
