@@ -5,14 +5,14 @@ import { listOf } from './records';
 export function checkDocuments(books: Books): void {
   const hashes = new Set<string>();
   const uuids = new Set<string>();
-  for (const document of listOf(books.project.documents)) {
-    const hash = typeof document.hash === 'string' ? document.hash : '';
-    const uuid = typeof document.uuid === 'string' ? document.uuid.toUpperCase() : '';
+  for (const source of listOf(books.project.documents)) {
+    const hash = typeof source.hash === 'string' ? source.hash : '';
+    const uuid = typeof source.uuid === 'string' ? source.uuid.toUpperCase() : '';
     if ((hash !== '' && hashes.has(hash)) || (uuid !== '' && uuids.has(uuid))) {
-      raise(books, 'DUPLICATE_SOURCE', [document.name]);
+      raise(books, 'DUPLICATE_SOURCE', [source.name]);
     }
     if (hash !== '') hashes.add(hash);
     if (uuid !== '') uuids.add(uuid);
-    if (document.status === 'pending') raise(books, 'DOCUMENT_PENDING', [document.name]);
+    if (source.status === 'pending') raise(books, 'DOCUMENT_PENDING', [source.name]);
   }
 }

@@ -7,8 +7,8 @@ import { cloneJson } from './records';
 /** Entries captured by hand post exactly as captured, once their sources are confirmed. */
 export function postManualEntries(books: Books): void {
   const pendingDocuments = new Set<string>();
-  for (const document of listOf(books.project.documents)) {
-    if (document.status === 'pending') pendingDocuments.add(document.id);
+  for (const source of listOf(books.project.documents)) {
+    if (source.status === 'pending') pendingDocuments.add(source.id);
   }
   const seen = new Set<string>();
   for (const entry of listOf(books.project.manualEntries)) {
