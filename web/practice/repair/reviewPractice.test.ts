@@ -3,7 +3,8 @@ import { REVIEW_SHEET } from '../findings';
 import { readWorkbook } from '../readWorkbook';
 import { reviewPractice } from './reviewPractice';
 import { bancosPractice, diario, mayor, practice } from './testing/practiceFixtures';
-import { rowOrder } from './testing/packageFiles';
+import { packageParts, zipParts } from '../testing/workbookFixture';
+import { partTexts, rowOrder, unzipParts } from './testing/packageFiles';
 
 function reviewSheetTexts(data: Uint8Array): string[][] {
   const sheet = readWorkbook(data).sheets.find((s) => s.name === REVIEW_SHEET)!;
@@ -169,6 +170,41 @@ describe('the practice review', () => {
       expect(rowOrder(sheet.xml)).toEqual(report.map((_, i) => i + 1));
       expect(readWorkbook(answered.data).sheets.map((s) => s.name)).toEqual(['Diario', 'Mayor', REVIEW_SHEET]);
     });
+  });
+
+  it('keeps every part it did not edit byte for byte and drops the calculation chain', async () => {
+    const parts = packageParts({ sheets: { Diario: diario([['Bancos', 1000], ['Capital', undefined, 1000]]), Mayor: mayor(['Bancos']) } });
+    parts['xl/calcChain.xml'] = '<calcChain xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><c r="B5" i="1"/></calcChain>';
+    parts['xl/_rels/workbook.xml.rels'] = (parts['xl/_rels/workbook.xml.rels'] as string).replace(
+      '</Relationships>',
+      '<Relationship Id="rId5" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/calcChain" Target="calcChain.xml"/></Relationships>',
+    );
+    parts['[Content_Types].xml'] = (parts['[Content_Types].xml'] as string).replace(
+      '</Types>',
+      '<Override PartName="/xl/calcChain.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.calcChain+xml"/></Types>',
+    );
+    parts['xl/theme/theme1.xml'] = '<a:theme xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" name="Tema">\r\n</a:theme>';
+    parts['xl/styles.xml'] = '\ufeff<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"/>';
+    parts['xl/vbaProject.bin'] = new Uint8Array([0xd0, 0xcf, 0x11, 0xe0, 0xa1, 0xb1, 0x1a, 0xe1, 0, 255]);
+    parts['docProps/core.xml'] = '<cp:coreProperties xmlns:cp="x">  Práctica  </cp:coreProperties>';
+    const original = zipParts(parts);
+
+    const result = await reviewPractice(original, 'practica.xlsm', {});
+    expect(result.changes.length).toBeGreaterThan(0);
+    const before = unzipParts(original);
+    const after = unzipParts(result.data);
+    const edited = new Set(['xl/workbook.xml', 'xl/_rels/workbook.xml.rels', '[Content_Types].xml', 'xl/worksheets/sheet2.xml']);
+    for (const [path, bytes] of before) {
+      if (path === 'xl/calcChain.xml' || edited.has(path)) continue;
+      expect(after.get(path), path).toEqual(bytes);
+    }
+    expect([...after.keys()]).toEqual([...[...before.keys()].filter((p) => p !== 'xl/calcChain.xml'), 'xl/worksheets/sheet3_ledgora.xml']);
+    const texts = partTexts(result.data);
+    expect(texts.get('xl/_rels/workbook.xml.rels')).not.toContain('calcChain');
+    expect(texts.get('[Content_Types].xml')).not.toContain('calcChain');
+    expect(texts.get('xl/workbook.xml')).toContain('<calcPr calcId="191029" fullCalcOnLoad="1" forceFullCalc="1" calcMode="auto"/>');
+    // The journal the links read was not touched.
+    expect(after.get('xl/worksheets/sheet1.xml')).toEqual(before.get('xl/worksheets/sheet1.xml'));
   });
 
   it('never changes the bytes it was given', async () => {
