@@ -96,12 +96,14 @@ export function literalCriterion(text: string): string {
 }
 
 /**
- * Whether a conditional sum over `column` with this label adds exactly the rows meant: every
- * body row whose label cell matches it and whose side holds an amount must be one of them.
+ * Whether a conditional sum over `column` with this label adds only the rows meant: every body
+ * row whose label cell matches it and that holds an amount on either side must be one of them,
+ * so the formula stays right for both sides of the account.
  */
-function sumsOnlyRows(index: JournalIndex, block: JournalBlock, column: number, label: string, sideColumn: number, meant: Set<number>): boolean {
+function sumsOnlyRows(index: JournalIndex, block: JournalBlock, column: number, label: string, meant: Set<number>): boolean {
   for (const row of index.rowsByText(block, column).get(label.toLowerCase()) ?? []) {
-    if (!meant.has(row) && isAmountCell(cellAt(block.model, sideColumn, row))) return false;
+    if (meant.has(row)) continue;
+    if (isAmountCell(cellAt(block.model, block.debit, row)) || isAmountCell(cellAt(block.model, block.credit, row))) return false;
   }
   return true;
 }
@@ -175,7 +177,7 @@ export function buildAccountLink(
   };
   const sideColumn = (block: JournalBlock) => (side === 'debit' ? block.debit : block.credit);
   const sumTerm = (block: JournalBlock, column: number, label: string, meant: Set<number>): boolean => {
-    if (!sumsOnlyRows(index, block, column, label, sideColumn(block), meant)) return false;
+    if (!sumsOnlyRows(index, block, column, label, meant)) return false;
     terms.push(`SUMIF(${absoluteRange(block, column)},${literalCriterion(label)},${absoluteRange(block, sideColumn(block))})`);
     addSource(plainRange(block, sideColumn(block)));
     return true;

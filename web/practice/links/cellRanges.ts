@@ -61,7 +61,15 @@ export interface CellRanges {
    * Visits what `expandReferences` would list for the formula: a single cell whether or not
    * it exists, the existing cells of a range. Keys may repeat; false when stopped.
    */
-  eachReferenced(formula: string, sheetName: string, visit: CellVisitor, sameSheetOnly?: boolean): boolean;
+  eachReferenced(formula: string, sheetName: string, visit: CellVisitor, sameSheetOnly?: boolean, extra?: ExtraCell): boolean;
+}
+
+/** A cell treated as existing although the model does not hold it (a formula being tried). */
+export interface ExtraCell {
+  sheet: SheetModel;
+  address: string;
+  column: number;
+  row: number;
 }
 
 function buildColumnIndex(sheet: SheetModel): ColumnIndex {
@@ -128,7 +136,7 @@ export function createCellRanges(workbook: WorkbookModel): CellRanges {
   return {
     findSheet,
     eachCellIn,
-    eachReferenced(formula, sheetName, visit, sameSheetOnly = false) {
+    eachReferenced(formula, sheetName, visit, sameSheetOnly = false, extra) {
       const own = findSheet(sheetName);
       for (const ref of scanReferences(formula)) {
         const sheet = findSheet(ref.sheet ?? sheetName);
@@ -138,7 +146,12 @@ export function createCellRanges(workbook: WorkbookModel): CellRanges {
         if (ref.kind === 'cells' && ref.last === undefined) {
           const address = ref.first.replace(/\$/g, '').toUpperCase();
           if (!visit(sheet, address, sheet.cells.get(address))) return false;
-        } else if (!eachCellIn(sheet, rect, visit)) return false;
+        } else {
+          if (!eachCellIn(sheet, rect, visit)) return false;
+          if (extra && extra.sheet === sheet && contains(rect, extra.column, extra.row) && !sheet.cells.has(extra.address)) {
+            if (!visit(sheet, extra.address, undefined)) return false;
+          }
+        }
       }
       return true;
     },

@@ -1,3 +1,4 @@
+import { cellPosition } from '../cellAddress';
 import { brokenReferenceSpans } from '../formulaText';
 import type { CellRecord, WorkbookModel } from '../workbookModel';
 import { createCellRanges, type CellRanges } from './cellRanges';
@@ -24,8 +25,11 @@ export function createInsertionCheck(workbook: WorkbookModel, ranges: CellRanges
   return (sheetName, address, formula) => {
     const target = ranges.findSheet(sheetName);
     if (!target) return false;
-    const targetKey = `${target.name}!${address.replace(/\$/g, '').toUpperCase()}`;
-    const candidate: CellRecord = { address, value: '', formula, type: 'n' };
+    const plain = address.replace(/\$/g, '').toUpperCase();
+    const targetKey = `${target.name}!${plain}`;
+    const candidate: CellRecord = { address: plain, value: '', formula, type: 'n' };
+    // The tried cell counts as existing, so that a range over it sees it as the written cell would be seen.
+    const extra = { sheet: target, address: plain, ...cellPosition(plain) };
 
     type Step = { key: string; sheet: string; cell: CellRecord | undefined; exit?: true };
     const stack: Step[] = [{ key: targetKey, sheet: target.name, cell: candidate }];
@@ -59,7 +63,7 @@ export function createInsertionCheck(workbook: WorkbookModel, ranges: CellRanges
         stack.push({ key, sheet: sheet.name, cell: key === targetKey ? candidate : cell });
         // Every fresh cell will be visited: past the budget the answer is already no.
         return visited + fresh.size <= INSERTION_VISITS;
-      });
+      }, false, extra);
       if (!complete || cycle) return false;
     }
     return true;
