@@ -1,0 +1,120 @@
+import { execFile } from 'node:child_process';
+import { existsSync } from 'node:fs';
+import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { promisify } from 'node:util';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { readWorkbook } from '../readWorkbook';
+import { buildWorkbook } from '../testing/workbookFixture';
+import type { WorkbookModel } from '../workbookModel';
+import { repairWorkbook } from './repairWorkbook';
+import { reviewPractice } from './reviewPractice';
+import { bancosPractice, diario, mayor, practice } from './testing/practiceFixtures';
+
+// The corrected copies opened by a real spreadsheet program: LibreOffice loads each one,
+// recalculates every formula (the profile asks it to on every load) and saves it again. The
+// values it computed are then read back. All copies go through one conversion, because every
+// start of the program costs seconds.
+
+const SOFFICE = '/usr/bin/soffice';
+const RECALCULATE_ON_LOAD = `<?xml version="1.0" encoding="UTF-8"?>
+<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+<item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="OOXMLRecalcMode" oor:op="fuse"><value>0</value></prop></item>
+<item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="ODFRecalcMode" oor:op="fuse"><value>0</value></prop></item>
+</oor:items>
+`;
+
+async function copies(): Promise<Record<string, Uint8Array>> {
+  const shared = buildWorkbook({
+    sheets: {
+      Hoja: {
+        A1: 1,
+        A2: 2,
+        A3: 3,
+        A4: 4,
+        B2: { f: 'SUMA(A$1:A2)', shared: { si: 0, ref: 'B2:B4' }, v: '3' },
+        B3: { shared: { si: 0 }, v: '6' },
+        B4: { shared: { si: 0 }, v: '10' },
+        C1: { f: 'A1*10', shared: { si: 1, ref: 'C1:C2' }, v: '10' },
+        C2: { shared: { si: 1 }, v: '20' },
+        D5: 100,
+        D6: 200,
+        D8: { f: 'SUM(D5:D8)', v: '0' },
+      },
+    },
+  });
+  const answered = practice({
+    Diario: diario([['Bancos', 1000], ['Capital', undefined, 1000]], { F8: 300, F9: 200, F10: 100 }),
+    Mayor: mayor(['Caja'], { G1: 7, H1: 1, H2: '=SUM(#REF!)+H1' }),
+  });
+  return {
+    compartida: (await repairWorkbook(shared, 'compartida.xlsx')).data,
+    vinculada: (await reviewPractice(bancosPractice(), 'vinculada.xlsx', {})).data,
+    respondida: (
+      await reviewPractice(answered, 'respondida.xlsx', {
+        'STUDENT_MISSING_LINK:Mayor:B7': '=diario!f8:f10',
+        'STUDENT_MISSING_LINK:Mayor:C7': 'Diario!F10',
+        'BROKEN_REFERENCE:Mayor:H2': 'Mayor!G1',
+      })
+    ).data,
+  };
+}
+
+const hasLibreOffice = existsSync(SOFFICE);
+let folder = '';
+const recalculated = new Map<string, WorkbookModel>();
+
+beforeAll(async () => {
+  if (!hasLibreOffice) return;
+  folder = await mkdtemp(join(tmpdir(), 'ledgora-libreoffice-'));
+  const profile = join(folder, 'perfil');
+  await mkdir(join(profile, 'user'), { recursive: true });
+  await writeFile(join(profile, 'user', 'registrymodifications.xcu'), RECALCULATE_ON_LOAD);
+  await mkdir(join(folder, 'copias'));
+  const files: string[] = [];
+  for (const [name, data] of Object.entries(await copies())) {
+    const file = join(folder, 'copias', `${name}.xlsx`);
+    await writeFile(file, data);
+    files.push(file);
+  }
+  await promisify(execFile)(
+    SOFFICE,
+    [`-env:UserInstallation=file://${profile}`, '--headless', '--norestore', '--convert-to', 'xlsx', '--outdir', join(folder, 'abiertas'), ...files],
+    { timeout: 90_000 },
+  );
+  for (const name of Object.keys(await copies())) {
+    const file = join(folder, 'abiertas', `${name}.xlsx`);
+    if (existsSync(file)) recalculated.set(name, readWorkbook(new Uint8Array(await readFile(file))));
+  }
+}, 120_000);
+
+afterAll(async () => {
+  if (folder) await rm(folder, { recursive: true, force: true });
+});
+
+function values(name: string, sheetName: string, addresses: string[]): number[] {
+  const workbook = recalculated.get(name);
+  if (!workbook) throw new Error(`LibreOffice no abrió ${name}`);
+  const sheet = workbook.sheets.find((s) => s.name === sheetName)!;
+  return addresses.map((address) => Number(sheet.cells.get(address)?.value));
+}
+
+describe.skipIf(!hasLibreOffice)('corrected copies in LibreOffice', () => {
+  it('opens every copy with its review sheet', () => {
+    expect([...recalculated.keys()].sort()).toEqual(['compartida', 'respondida', 'vinculada']);
+    for (const workbook of recalculated.values()) expect(workbook.sheets.at(-1)?.name).toBe('Revisión Ledgora');
+  });
+
+  it('computes a repaired shared group and a repaired self-sum', () => {
+    expect(values('compartida', 'Hoja', ['B2', 'B3', 'B4', 'C1', 'C2', 'D8'])).toEqual([3, 6, 10, 10, 20, 300]);
+  });
+
+  it('computes the ledger linked to the journal', () => {
+    expect(values('vinculada', 'Mayor', ['B7', 'C7', 'D7', 'E7'])).toEqual([1000, 0, 1000, 0]);
+  });
+
+  it('computes the cells filled from the user’s answers', () => {
+    expect(values('respondida', 'Mayor', ['B7', 'C7', 'H2'])).toEqual([600, 100, 8]);
+  });
+});
