@@ -75,6 +75,7 @@ describe('reading a workbook', () => {
     const spec: WorkbookSpec = {
       sheets: { Diario: { A1: 'Cuenta', B2: 5 }, Gráfica: { xml: chart }, 'Mayor general': { xml: '\uFEFF' + sheetXml('<sheetData/>') } },
       date1904: true,
+      parts: { 'xl/calcChain.xml': `<calcChain xmlns="${MAIN}"><c r="B2" i="1"/></calcChain>`, 'xl/vbaProject.bin': new Uint8Array([0xd0, 0xcf, 0, 255]) },
     };
     const parts = packageParts(spec);
     const workbook = readWorkbook(zipParts(parts));
@@ -84,6 +85,7 @@ describe('reading a workbook', () => {
       ['Mayor general', 'xl/worksheets/sheet3.xml', 0],
     ]);
     expect([...workbook.files.keys()].sort()).toEqual(Object.keys(parts).sort());
+    expect(workbook.files.get('xl/vbaProject.bin')).toEqual(parts['xl/vbaProject.bin']);
     for (const sheet of workbook.sheets) expect(new TextEncoder().encode(sheet.xml)).toEqual(workbook.files.get(sheet.path));
     expect(workbook.date1904).toBe(true);
     expect(workbook.sharedStrings).toEqual(['Cuenta']);
