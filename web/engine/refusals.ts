@@ -20,6 +20,8 @@ export const REFUSAL = {
     'La capitalización de fletes requiere confirmar el reparto entre existencias y costo vendido; registrar un ajuste respaldado.',
   contributionWithVat: 'Confirmar el tratamiento del aporte; el registro automático de capital usa tasa cero.',
   adjustmentOperation: 'El ajuste requiere un asiento manual respaldado con sus cargos y abonos.',
+  unknownType: 'El tipo de operación no es reconocido.',
+  unexpected: 'Error inesperado al registrar la operación.',
   // Inventory
   notEnoughStock: 'No hay existencias suficientes con el origen y cantidades indicados.',
   purchaseUnitCost: 'Cantidad × costo unitario no coincide con la base de la compra.',

@@ -4,7 +4,7 @@ import type { Operation } from '../types';
 import { isAmountText, isIsoDate } from '../values';
 
 /** Types whose CFDI may be posted only once. */
-const INVOICED = new Set(['purchase', 'sale', 'expense']);
+export const INVOICED: ReadonlySet<string> = new Set(['purchase', 'sale', 'expense']);
 
 export interface GateState {
   readonly seenIds: Set<string>;

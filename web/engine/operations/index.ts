@@ -4,15 +4,13 @@ import { postChecked } from '../entryCheck';
 import { buildLines } from '../entryLines';
 import type { Inventory } from '../inventory/layers';
 import { listOf } from '../records';
-import { Refusal } from '../refusals';
+import { REFUSAL, Refusal } from '../refusals';
 import type { JournalEntry, Operation } from '../types';
 import type { OperationAmounts, PostingContext } from './context';
-import { passGates, present, type GateState, type GatedAmounts } from './gates';
+import { INVOICED, passGates, present, type GateState, type GatedAmounts } from './gates';
 import { goodsOf } from './goods';
 import { ProgressBook } from './progress';
 import { planOperation } from './rules';
-
-const INVOICED = new Set(['purchase', 'sale', 'expense']);
 
 /**
  * Operations post in date order (equal dates keep their stored order), so an
@@ -89,9 +87,8 @@ function postOperation(ctx: PostingContext, gates: GateState, op: Operation, gat
 }
 
 function refusalMessage(error: unknown): string {
-  if (error instanceof Refusal) return error.message;
-  if (error instanceof Error && error.message !== '') return error.message;
-  return 'Error inesperado al registrar la operación.';
+  // Anything but our own refusals would carry a library's text, which is not for the user.
+  return error instanceof Refusal ? error.message : REFUSAL.unexpected;
 }
 
 function byDate(a: Operation, b: Operation): number {

@@ -81,6 +81,7 @@ describe('refusals of the posting rules', () => {
     ['an expense charged to merchandise', [gasto('2026-01-12', '100', { id: 'x', cuenta: '115.01' })], REFUSAL.expenseToMerchandise],
     ['a contribution with IVA', [aportacion('2026-01-12', '100', { id: 'x' })], REFUSAL.contributionWithVat],
     ['an adjustment captured as an operation', [ajuste('2026-01-12', '100', { id: 'x' })], REFUSAL.adjustmentOperation],
+    ['a type this version does not know', [{ ...gasto('2026-01-12', '100', { id: 'x' }), type: 'donation' as Operation['type'] }], REFUSAL.unknownType],
   ])('refuses %s', (_name, operations, message) => {
     const result = compute(operations);
     expect(lineas(result, 'x')).toBeUndefined();

@@ -34,7 +34,7 @@ export function planOperation(ctx: PostingContext, op: Operation, amounts: Opera
     case 'adjustment':
       return refuse(REFUSAL.adjustmentOperation);
     default:
-      throw new Error('El tipo de operación no es reconocido.');
+      return refuse(REFUSAL.unknownType);
   }
 }
 
