@@ -24,6 +24,11 @@ export function isNegative(value: Decimal): boolean {
   return !value.isZero() && value.isNeg();
 }
 
+/** The smaller of two values, without the copies Decimal.min makes. */
+export function smaller(a: Decimal, b: Decimal): Decimal {
+  return a.lte(b) ? a : b;
+}
+
 /** The parsed amounts of one entry line. */
 export interface LineAmount {
   debit: Decimal;
@@ -67,7 +72,8 @@ export class Ledger {
         else totals.credit = add(totals.credit, credit);
       }
       if (code === ACCOUNT.bank && entry.operationId !== undefined) {
-        bank = add(bank ?? ZERO, debit.minus(credit));
+        const movement = credit.isZero() ? debit : debit.isZero() ? credit.neg() : debit.minus(credit);
+        bank = bank === undefined ? movement : bank.plus(movement);
       }
     }
     if (bank !== undefined && entry.operationId !== undefined) {

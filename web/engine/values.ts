@@ -39,7 +39,7 @@ export function toMoney(value: DecimalInput): string {
 /** At most six decimals, half up, in the shortest plain form ("50", "33.333333"). */
 export function toQuantity(value: DecimalInput): string {
   const decimal = value instanceof Decimal ? value : new Decimal(value);
-  return plain(decimal.toDecimalPlaces(6, Decimal.ROUND_HALF_UP));
+  return plain(decimal.decimalPlaces() <= 6 ? decimal : decimal.toDecimalPlaces(6, Decimal.ROUND_HALF_UP));
 }
 
 /** A plain non-negative decimal numeral once trimmed: "6000", "0.08", ".16". */

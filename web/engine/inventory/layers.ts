@@ -1,5 +1,5 @@
-import { Decimal } from '../../shared/decimal';
-import { ZERO, isPositive } from '../books';
+import type { Decimal } from '../../shared/decimal';
+import { ZERO, isPositive, smaller } from '../books';
 import { REFUSAL, refuse } from '../refusals';
 import type { InventoryRow, Valuation } from '../types';
 import { toMoney, toQuantity } from '../values';
@@ -111,7 +111,7 @@ export class Inventory {
     for (let i = start; i < candidates.length && isPositive(needed); i++) {
       const layer = candidates[i];
       if (layer.quantity.isZero()) continue;
-      const part = Decimal.min(layer.quantity, needed);
+      const part = smaller(layer.quantity, needed);
       needed = needed.minus(part);
       parts.push({ layer, quantity: part });
       taken.push({ lotId: layer.id, quantity: part, unitCost: layer.unitCost });

@@ -1,5 +1,5 @@
-import { Decimal } from '../../shared/decimal';
-import { ZERO, isPositive } from '../books';
+import type { Decimal } from '../../shared/decimal';
+import { ZERO, isPositive, smaller } from '../books';
 import { ACCOUNT } from '../chart';
 import type { Triple } from '../entryLines';
 import type { TakenItem } from '../inventory/layers';
@@ -101,7 +101,7 @@ function saleReturnGoods(
   for (let i = units.next; i < items.length && isPositive(toPlace); i++) {
     const item = items[i];
     if (confirmed === null || (confirmed !== undefined && !item.unitCost.eq(confirmed))) continue;
-    const part = Decimal.min(item.quantity, toPlace);
+    const part = smaller(item.quantity, toPlace);
     if (part.isZero()) continue;
     picks.push({ item, quantity: part });
     toPlace = toPlace.minus(part);
