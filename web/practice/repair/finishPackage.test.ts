@@ -2,7 +2,10 @@ import { describe, expect, it } from 'vitest';
 import { readWorkbook } from '../readWorkbook';
 import { packageParts, zipParts } from '../testing/workbookFixture';
 import { writeCellFormula } from './cellEdits';
-import { finishPackage, forceFullCalculation } from './finishPackage';
+import { finishPackage, forceFullCalculation, packageSource } from './finishPackage';
+import { crc32, storedEntries } from './zipWriter';
+import { unzipSync } from 'fflate';
+import { unzipPackage } from '../zipPackage';
 import { partTexts, unzipParts } from './testing/packageFiles';
 
 const CALC = '<calcPr calcId="191029" fullCalcOnLoad="1" forceFullCalc="1" calcMode="auto"/>';
@@ -74,5 +77,32 @@ describe('finishing the package', () => {
     const files = new Map(workbook.files);
     finishPackage(workbook);
     expect(workbook.files).toEqual(files);
+  });
+});
+
+describe('the zip package', () => {
+  it('computes the standard checksum', () => {
+    expect(crc32(new TextEncoder().encode('123456789'))).toBe(0xcbf43926);
+    expect(crc32(new Uint8Array())).toBe(0);
+  });
+
+  it('carries untouched parts over as stored and compresses edited ones again', () => {
+    const original = withCalcChainAndExtras();
+    const workbook = readWorkbook(original);
+    const source = packageSource(original, workbook);
+    writeCellFormula(workbook.sheets[1], 'B3', 'B2*2');
+    const copy = finishPackage(workbook, source);
+    const before = storedEntries(original);
+    const after = storedEntries(copy);
+    for (const path of ['xl/worksheets/sheet1.xml', 'xl/vbaProject.bin', 'docProps/app.xml', 'xl/styles.xml']) {
+      expect(after.get(path)?.data, path).toEqual(before.get(path)?.data);
+    }
+    expect(after.get('xl/worksheets/sheet2.xml')?.data).not.toEqual(before.get('xl/worksheets/sheet2.xml')?.data);
+    // The review's own zip reader and fflate's agree about every part.
+    const theirs = unzipSync(copy);
+    const ours = unzipPackage(copy);
+    expect([...ours.keys()]).toEqual(Object.keys(theirs));
+    for (const [path, bytes] of ours) expect(theirs[path], path).toEqual(bytes);
+    expect(readWorkbook(copy).sheets[1].cells.get('B3')?.formula).toBe('B2*2');
   });
 });

@@ -1,7 +1,7 @@
-import { zipSync, type Zippable } from 'fflate';
 import type { WorkbookModel } from '../workbookModel';
 import { outlinePart, prefixOf, removeElements, splice } from './packageText';
 import { attributeValue } from './sheetElements';
+import { deflatedEntry, storedEntries, writeZip, type ZipEntry } from './zipWriter';
 
 // Turns the edited model back into a package. Parts the review did not edit are zipped from
 // the bytes they were read with; the spreadsheet is told to recalculate everything on opening,
@@ -44,10 +44,33 @@ export function forceFullCalculation(workbookXml: string): string {
   return splice(workbookXml, at, at, element);
 }
 
-/** The bytes of the copy: every part of the model, edited sheets written back, deflate level 6. */
-export function finishPackage(workbook: WorkbookModel): Uint8Array {
+/** The package a model was read from, to carry its untouched parts over as they were stored. */
+export interface PackageSource {
+  entries: Map<string, ZipEntry>;
+  /** The model's parts and sheet texts as read, before any edit. */
+  files: Map<string, Uint8Array>;
+  sheets: Map<string, string>;
+}
+
+/** Take this right after reading, before the first edit. */
+export function packageSource(bytes: Uint8Array, workbook: WorkbookModel): PackageSource {
+  return {
+    entries: storedEntries(bytes),
+    files: new Map(workbook.files),
+    sheets: new Map(workbook.sheets.map((sheet) => [sheet.path, sheet.xml])),
+  };
+}
+
+/**
+ * The bytes of the copy: every part of the model in package order, edited sheets written back.
+ * Given the package the model was read from, parts that were not edited keep their stored
+ * bytes; every other part is deflated at level 6.
+ */
+export function finishPackage(workbook: WorkbookModel, source?: PackageSource): Uint8Array {
   const files = new Map(workbook.files);
-  for (const sheet of workbook.sheets) files.set(sheet.path, encoder.encode(sheet.xml));
+  for (const sheet of workbook.sheets) {
+    if (source?.sheets.get(sheet.path) !== sheet.xml) files.set(sheet.path, encoder.encode(sheet.xml));
+  }
 
   const workbookXml = text(files, WORKBOOK_PART);
   if (workbookXml !== undefined) files.set(WORKBOOK_PART, encoder.encode(forceFullCalculation(workbookXml)));
@@ -66,7 +89,11 @@ export function finishPackage(workbook: WorkbookModel): Uint8Array {
     }
   }
 
-  const zippable: Zippable = {};
-  for (const [path, bytes] of files) zippable[path] = bytes;
-  return zipSync(zippable, { level: 6 });
+  const entries: ZipEntry[] = [];
+  for (const [path, bytes] of files) {
+    const stored = source?.entries.get(path);
+    const untouched = stored !== undefined && source!.files.get(path) === bytes && stored.size === bytes.length;
+    entries.push(untouched ? stored : deflatedEntry(path, bytes));
+  }
+  return writeZip(entries);
 }

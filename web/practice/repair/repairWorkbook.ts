@@ -4,7 +4,7 @@ import { unlocalizeSum } from '../formulaText';
 import { readWorkbook } from '../readWorkbook';
 import type { WorkbookModel } from '../workbookModel';
 import { replaceCellFormula, writeCellFormula } from './cellEdits';
-import { finishPackage } from './finishPackage';
+import { finishPackage, packageSource } from './finishPackage';
 import { AUTHOR_ROW, HEADER_ROW, pendingRow, repairedRow, SIMPLE_CLOSING_ROW } from './reviewRows';
 import { writeReviewSheet } from './reviewSheet';
 
@@ -46,10 +46,11 @@ export function pendingOf(review: WorkbookReview): Finding[] {
 /** The simple corrected copy of a workbook imported into a project: base repairs only. */
 export async function repairWorkbook(bytes: Uint8Array, filename: string): Promise<RepairResult> {
   const workbook = readWorkbook(bytes);
+  const source = packageSource(bytes, workbook);
   const before = checkWorkbook(workbook, filename);
   const changes = applyBaseRepairs(workbook, before.findings, replaceCellFormula);
   const after = checkWorkbook(workbook, filename);
   const pending = pendingOf(after);
   writeReviewSheet(workbook, [HEADER_ROW, ...changes.map(repairedRow), ...pending.map(pendingRow), SIMPLE_CLOSING_ROW, AUTHOR_ROW]);
-  return { data: finishPackage(workbook), before, after, changes, pending };
+  return { data: finishPackage(workbook, source), before, after, changes, pending };
 }

@@ -7,7 +7,7 @@ import { readWorkbook } from '../readWorkbook';
 import type { WorkbookModel } from '../workbookModel';
 import { readAnswerReference } from './answerReference';
 import { writeCellFormula, writeCellText } from './cellEdits';
-import { finishPackage } from './finishPackage';
+import { finishPackage, packageSource } from './finishPackage';
 import type { Connection } from './practiceRecord';
 import { buildQuestions, hasAnswer, type Answers, type Question } from './questions';
 import { applyBaseRepairs, pendingOf, type RepairResult } from './repairWorkbook';
@@ -127,6 +127,7 @@ function applyYearAnswers(workbook: WorkbookModel, before: WorkbookReview, answe
  */
 export async function reviewPractice(bytes: Uint8Array, filename: string, answers: Answers): Promise<PracticeReviewResult> {
   const workbook = readWorkbook(bytes);
+  const source = packageSource(bytes, workbook);
   const before = reviewWithLinks(workbook, filename);
   const edits: Edits = {
     changes: applyBaseRepairs(workbook, before.findings, writeCellFormula, (finding) => !finding.code.startsWith('STUDENT_')),
@@ -144,5 +145,5 @@ export async function reviewPractice(bytes: Uint8Array, filename: string, answer
   if (edits.changes.length > 0 || !findReviewSheet(workbook)) {
     appendReviewRows(workbook, [HEADER_ROW, ...edits.changes.map(connectedRow), ...pending.map(pendingRow), PRACTICE_CLOSING_ROW]);
   }
-  return { data: finishPackage(workbook), before, after, changes: edits.changes, pending, connections: edits.connections, questions };
+  return { data: finishPackage(workbook, source), before, after, changes: edits.changes, pending, connections: edits.connections, questions };
 }

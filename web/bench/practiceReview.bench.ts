@@ -1,0 +1,82 @@
+// The whole practice review over generated workbooks of about 10 MB and 50 MB: read, check,
+// infer links, write the corrected copy with its report sheet and zip it (reviewPractice end to
+// end). Median time and peak memory; each size runs in a child process of its own, so that its
+// peak resident memory is its own.
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { reviewPractice } from '../practice/repair/reviewPractice';
+import { practiceWorkbookNear } from './practiceWorkbooks';
+
+const SIZES = [
+  { label: '10 MB', bytes: 10_000_000, runs: 3 },
+  { label: '50 MB', bytes: 50_000_000, runs: 3 },
+];
+const TARGET = { label: '50 MB', seconds: 20, megabytes: 2048 };
+
+interface Measure {
+  times: number[];
+  peakMegabytes: number;
+  findings: number;
+  changes: number;
+  copyBytes: number;
+}
+
+async function measure(path: string, runs: number): Promise<Measure> {
+  const bytes = new Uint8Array(readFileSync(path));
+  const times: number[] = [];
+  let last: Awaited<ReturnType<typeof reviewPractice>> | undefined;
+  for (let i = 0; i < runs; i++) {
+    last = undefined;
+    globalThis.gc?.();
+    const start = performance.now();
+    last = await reviewPractice(bytes, 'practica.xlsx', {});
+    times.push(performance.now() - start);
+  }
+  return {
+    times,
+    peakMegabytes: process.resourceUsage().maxRSS / 1024,
+    findings: last!.before.findings.length,
+    changes: last!.changes.length,
+    copyBytes: last!.data.length,
+  };
+}
+
+const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+async function main() {
+  if (process.argv[2] === '--measure') {
+    process.stdout.write(JSON.stringify(await measure(process.argv[3], Number(process.argv[4]))));
+    return;
+  }
+  const dir = mkdtempSync(join(tmpdir(), 'ledgora-practice-review-bench-'));
+  try {
+    console.log('reviewPractice de principio a fin (leer, revisar, vincular, escribir la copia)');
+    console.log('tamaño  líneas   bytes del libro  bytes de la copia  hallazgos  cambios  mediana s  pico MB');
+    for (const size of SIZES) {
+      const { data, lines } = practiceWorkbookNear(size.bytes);
+      const path = join(dir, `practica-${size.bytes}.xlsx`);
+      writeFileSync(path, data);
+      const child = spawnSync(process.execPath, [...process.execArgv, fileURLToPath(import.meta.url), '--measure', path, String(size.runs)], {
+        encoding: 'utf8',
+        maxBuffer: 1 << 20,
+      });
+      if (child.status !== 0) throw new Error(`la medición de ${size.label} falló: ${child.stderr}`);
+      const result = JSON.parse(child.stdout) as Measure;
+      const seconds = median(result.times) / 1000;
+      console.log(
+        `${size.label.padEnd(7)} ${String(lines).padStart(7)}  ${String(data.length).padStart(15)}  ${String(result.copyBytes).padStart(17)}  ${String(result.findings).padStart(9)}  ${String(result.changes).padStart(7)}  ${seconds.toFixed(2).padStart(9)}  ${result.peakMegabytes.toFixed(0).padStart(7)}`,
+      );
+      if (size.label === TARGET.label) {
+        const met = seconds < TARGET.seconds && result.peakMegabytes < TARGET.megabytes;
+        console.log(`objetivo para ${TARGET.label}: menos de ${TARGET.seconds} s y ${TARGET.megabytes} MB — ${met ? 'cumplido' : 'NO cumplido'}`);
+      }
+    }
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+await main();
