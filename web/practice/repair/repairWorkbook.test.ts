@@ -26,10 +26,9 @@ const sharedGroup = () =>
 describe('the simple corrected copy', () => {
   it('repairs a self-sum stored as SUMA from the repaired formula', async () => {
     const result = await repairWorkbook(subtotal(), 'diario.xlsx');
-    expect(result.changes.map((c) => [c.code, c.cell, c.original, c.replacement])).toEqual([
-      ['LOCALIZED_FORMULA', 'E12', 'SUMA(E5:E12)', 'SUM(E5:E12)'],
-      ['SELF_SUM', 'E12', 'SUMA(E5:E12)', 'SUM(E5:E11)'],
-    ]);
+    // SUM(E5:E12) alone would still include its own cell, so only the self-sum repair, which
+    // also writes the English name, is written.
+    expect(result.changes.map((c) => [c.code, c.cell, c.original, c.replacement])).toEqual([['SELF_SUM', 'E12', 'SUMA(E5:E12)', 'SUM(E5:E11)']]);
     const copy = readWorkbook(result.data);
     expect(copy.sheets[0].cells.get('E12')?.formula).toBe('SUM(E5:E11)');
     expect(result.after.findings.map((f) => f.code)).toEqual([]);
@@ -75,5 +74,15 @@ describe('the simple corrected copy', () => {
 
   it('fails with the reader message and nothing else for what is not a workbook', async () => {
     await expect(repairWorkbook(new TextEncoder().encode('hola'), 'x.xlsx')).rejects.toThrow(/no es un paquete ZIP válido/);
+  });
+});
+
+describe('repairs that cannot be proved sound', () => {
+  it('leaves a repair unwritten when its formula would rest on an error, and keeps it pending', async () => {
+    const data = buildWorkbook({ sheets: { Diario: { A1: { v: '#DIV/0!', t: 'e', f: '1/0' }, A2: 2, B1: '=SUMA(A1:A2)' } } });
+    const result = await repairWorkbook(data, 'errores.xlsx');
+    expect(result.changes).toEqual([]);
+    expect(readWorkbook(result.data).sheets[0].cells.get('B1')?.formula).toBe('SUMA(A1:A2)');
+    expect(result.pending.map((f) => f.id)).toContain('LOCALIZED_FORMULA:Diario:B1');
   });
 });

@@ -1,6 +1,7 @@
 import { checkWorkbook, type WorkbookReview } from '../checkWorkbook';
 import type { Finding } from '../findings';
 import { unlocalizeSum } from '../formulaText';
+import { canInsertFormula } from '../links';
 import { readWorkbook } from '../readWorkbook';
 import type { WorkbookModel } from '../workbookModel';
 import { replaceCellFormula, writeCellFormula } from './cellEdits';
@@ -22,7 +23,8 @@ export interface RepairResult {
 type CellWriter = typeof writeCellFormula;
 
 /**
- * The repairs the checks can prove on their own, in the order found. A localized SUMA is
+ * The repairs the checks can prove on their own, in the order found, each validated before it
+ * is written. A localized SUMA is
  * unlocalized from the cell's current formula, so that an earlier repair of the same cell
  * (a self-sum, for one) is kept.
  */
@@ -33,6 +35,8 @@ export function applyBaseRepairs(workbook: WorkbookModel, findings: readonly Fin
     const sheet = workbook.sheets.find((s) => s.name === finding.sheet);
     if (!sheet) continue;
     const formula = finding.code === 'LOCALIZED_FORMULA' ? unlocalizeSum(sheet.cells.get(finding.cell)?.formula ?? finding.replacement) : finding.replacement;
+    // A repair that would close a cycle or rest on an error is not written; its finding stays pending.
+    if (!canInsertFormula(workbook, sheet.name, finding.cell, formula)) continue;
     write(sheet, finding.cell, formula);
     changes.push({ ...finding, replacement: formula });
   }
