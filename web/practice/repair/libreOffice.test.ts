@@ -45,7 +45,7 @@ async function copies(): Promise<Record<string, Uint8Array>> {
     },
   });
   const answered = practice({
-    Diario: diario([['Bancos', 1000], ['Capital', undefined, 1000]], { F8: 300, F9: 200, F10: 100 }),
+    Diario: diario([['Bancos', 1000], ['Capital', undefined, 1000]], { D8: 300, D9: 200, D10: 100, D12: 50 }),
     Mayor: mayor(['Caja'], { G1: 7, H1: 1, H2: '=SUM(#REF!)+H1' }),
   });
   return {
@@ -53,8 +53,8 @@ async function copies(): Promise<Record<string, Uint8Array>> {
     vinculada: (await reviewPractice(bancosPractice(), 'vinculada.xlsx', {})).data,
     respondida: (
       await reviewPractice(answered, 'respondida.xlsx', {
-        'STUDENT_MISSING_LINK:Mayor:B7': '=diario!f8:f10',
-        'STUDENT_MISSING_LINK:Mayor:C7': 'Diario!F10',
+        'STUDENT_MISSING_LINK:Mayor:B7': '=diario!d8:d12',
+        'STUDENT_MISSING_LINK:Mayor:C7': 'Diario!D10',
         'BROKEN_REFERENCE:Mayor:H2': 'Mayor!G1',
       })
     ).data,
@@ -115,6 +115,6 @@ describe.skipIf(!hasLibreOffice)('corrected copies in LibreOffice', () => {
   });
 
   it('computes the cells filled from the user’s answers', () => {
-    expect(values('respondida', 'Mayor', ['B7', 'C7', 'H2'])).toEqual([600, 100, 8]);
+    expect(values('respondida', 'Mayor', ['B7', 'C7', 'H2'])).toEqual([650, 100, 8]);
   });
 });

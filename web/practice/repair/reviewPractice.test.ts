@@ -25,7 +25,7 @@ function formulas(data: Uint8Array, sheetName: string): Record<string, string> {
 /** Caja is in the ledger but not in the journal: its cells can only be filled from an answer. */
 const cajaPractice = () =>
   practice({
-    Diario: diario([['Bancos', 1000], ['Capital', undefined, 1000]], { F8: 300, F9: 200, F10: 100, G9: '=Mayor!B7' }),
+    Diario: diario([['Bancos', 1000], ['Capital', undefined, 1000]], { D8: 300, D9: 200, D10: 100, D12: 50, G9: '=Mayor!B7' }),
     Mayor: mayor(['Caja']),
   });
 
@@ -90,8 +90,8 @@ describe('the practice review', () => {
   });
 
   it.each([
-    ['Diario!F8', "'Diario'!F8", 'Diario!F8'],
-    ['=diario!f8:f10', "SUM('Diario'!F8:F10)", '=diario!f8:f10'],
+    ['Diario!D8', "'Diario'!D8", 'Diario!D8'],
+    ['=diario!d8:d12', "SUM('Diario'!D8:D12)", '=diario!d8:d12'],
   ])('writes the answer %s as %s', async (answer, formula, source) => {
     const result = await reviewPractice(cajaPractice(), 'caja.xlsx', { 'STUDENT_MISSING_LINK:Mayor:B7': answer });
     expect(formulas(result.data, 'Mayor').B7).toBe(formula);
@@ -100,7 +100,7 @@ describe('the practice review', () => {
   });
 
   it.each([
-    ['without a sheet', 'F8'],
+    ['without a sheet', 'D8'],
     ['that makes a cycle', 'Diario!G9'],
   ])('asks again after an answer %s', async (_, answer) => {
     const result = await reviewPractice(cajaPractice(), 'caja.xlsx', { 'STUDENT_MISSING_LINK:Mayor:B7': answer });
@@ -161,7 +161,7 @@ describe('the practice review', () => {
       expect(again.changes).toEqual([]);
       expect(reviewSheetTexts(again.data)).toEqual(firstReport);
 
-      const answered = await reviewPractice(first.data, 'caja__corregida.xlsx', { 'STUDENT_MISSING_LINK:Mayor:B7': 'Diario!F8' });
+      const answered = await reviewPractice(first.data, 'caja__corregida.xlsx', { 'STUDENT_MISSING_LINK:Mayor:B7': 'Diario!D8' });
       const report = reviewSheetTexts(answered.data);
       expect(report.slice(0, firstReport.length)).toEqual(firstReport);
       expect(report[firstReport.length][0]).toBe('Estado');
