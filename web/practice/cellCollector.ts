@@ -33,9 +33,19 @@ interface Follower {
 }
 
 function sharedStringAt(strings: readonly string[], index: string | undefined): string {
-  if (index === undefined || index.trim() === '') return '';
-  const n = Number(index);
-  return Number.isInteger(n) && n >= 0 ? (strings[n] ?? '') : '';
+  if (index === undefined) return '';
+  let n = 0;
+  for (let i = 0; i < index.length; i++) {
+    const code = index.charCodeAt(i);
+    if (code < 48 || code > 57 || i > 9) {
+      // Not plain digits: read it as a number the long way (blanks, "3.0", exponents).
+      if (index.trim() === '') return '';
+      const value = Number(index);
+      return Number.isInteger(value) && value >= 0 ? (strings[value] ?? '') : '';
+    }
+    n = n * 10 + (code - 48);
+  }
+  return index.length === 0 ? '' : (strings[n] ?? '');
 }
 
 /**
@@ -47,7 +57,9 @@ export function createCellCollector(sharedStrings: readonly string[]): CellColle
   const masters = new Map<string, Master>();
   const followers: Follower[] = [];
   let row = 0;
+  // Column of the previous cell of the row: 0 at a row start, -1 when it is to be read from `previous`.
   let column = 0;
+  let previous = '';
 
   return {
     startRow(reference) {
@@ -61,9 +73,10 @@ export function createCellCollector(sharedStrings: readonly string[]): CellColle
       let address: string;
       if (raw.reference !== undefined) {
         address = raw.reference;
-        const position = cellPosition(address);
-        if (position.column > 0) column = position.column;
+        previous = address;
+        column = -1;
       } else {
+        if (column < 0) column = cellPosition(previous).column;
         column += 1;
         address = columnLetters(column) + String(Math.max(row, 1));
       }

@@ -18,7 +18,7 @@ describe('cell map', () => {
           if (remove) expect(actual.delete(key)).toBe(expected.delete(key));
           else {
             expected.set(key, n);
-            actual.set(key, { address: key, value: String(n), type: 'n' });
+            actual.set(key, { address: n % 3 ? key : 'OTRA', value: String(n), type: 'n' });
           }
           expect(actual.size).toBe(expected.size);
         }

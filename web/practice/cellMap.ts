@@ -34,8 +34,10 @@ function plainPosition(key: string): number {
 }
 
 export class CellMap implements Map<string, CellRecord> {
-  private keyList: (string | undefined)[] = [];
+  /** Entries in insertion order; undefined once deleted. */
   private valueList: (CellRecord | undefined)[] = [];
+  /** Keys of the entries whose key is not their record's address (the reader never makes one). */
+  private otherKeys: Map<number, string> | undefined;
   /** Positions of the entries indexed in order, ascending, and the entry each one names (-1 once deleted). */
   private positions = new Float64Array(64);
   private positionEntry = new Int32Array(64);
@@ -50,6 +52,16 @@ export class CellMap implements Map<string, CellRecord> {
 
   get size(): number {
     return this.live;
+  }
+
+  private keyAt(entry: number): string {
+    return this.otherKeys?.get(entry) ?? this.valueList[entry]!.address;
+  }
+
+  private store(entry: number, key: string, value: CellRecord): void {
+    this.valueList[entry] = value;
+    if (key !== value.address) (this.otherKeys ??= new Map()).set(entry, key);
+    else this.otherKeys?.delete(entry);
   }
 
   /** Index into `positions` of an exact position, or -1. */
@@ -89,13 +101,13 @@ export class CellMap implements Map<string, CellRecord> {
     if (!appendsInOrder) {
       const entry = this.entryOf(key);
       if (entry >= 0) {
-        this.valueList[entry] = value;
+        this.store(entry, key, value);
         return this;
       }
     }
-    const entry = this.keyList.length;
-    this.keyList.push(key);
+    const entry = this.valueList.length;
     this.valueList.push(value);
+    this.store(entry, key, value);
     this.live++;
     if (appendsInOrder) {
       if (this.indexed === this.positions.length) this.grow();
@@ -132,15 +144,15 @@ export class CellMap implements Map<string, CellRecord> {
       if (entry < 0) return false;
       this.others.delete(key);
     }
-    this.keyList[entry] = undefined;
     this.valueList[entry] = undefined;
+    this.otherKeys?.delete(entry);
     this.live--;
     return true;
   }
 
   clear(): void {
-    this.keyList = [];
     this.valueList = [];
+    this.otherKeys = undefined;
     this.positions = new Float64Array(64);
     this.positionEntry = new Int32Array(64);
     this.indexed = 0;
@@ -149,31 +161,31 @@ export class CellMap implements Map<string, CellRecord> {
   }
 
   forEach(callback: (value: CellRecord, key: string, map: Map<string, CellRecord>) => void, thisArg?: unknown): void {
-    for (let i = 0; i < this.keyList.length; i++) {
-      const key = this.keyList[i];
-      if (key !== undefined) callback.call(thisArg, this.valueList[i]!, key, this);
+    for (let i = 0; i < this.valueList.length; i++) {
+      const value = this.valueList[i];
+      if (value !== undefined) callback.call(thisArg, value, this.keyAt(i), this);
     }
   }
 
   *keys(): MapIterator<string> {
-    for (let i = 0; i < this.keyList.length; i++) {
-      const key = this.keyList[i];
-      if (key !== undefined) yield key;
+    for (let i = 0; i < this.valueList.length; i++) {
+      if (this.valueList[i] !== undefined) yield this.keyAt(i);
     }
     return undefined;
   }
 
   *values(): MapIterator<CellRecord> {
-    for (let i = 0; i < this.keyList.length; i++) {
-      if (this.keyList[i] !== undefined) yield this.valueList[i]!;
+    for (let i = 0; i < this.valueList.length; i++) {
+      const value = this.valueList[i];
+      if (value !== undefined) yield value;
     }
     return undefined;
   }
 
   *entries(): MapIterator<[string, CellRecord]> {
-    for (let i = 0; i < this.keyList.length; i++) {
-      const key = this.keyList[i];
-      if (key !== undefined) yield [key, this.valueList[i]!];
+    for (let i = 0; i < this.valueList.length; i++) {
+      const value = this.valueList[i];
+      if (value !== undefined) yield [this.keyAt(i), value];
     }
     return undefined;
   }

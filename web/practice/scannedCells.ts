@@ -53,14 +53,28 @@ const FORMULA_ATTRIBUTES = ['t', 'si'] as const;
 
 type Capture = 'none' | 'formula' | 'value' | 'inline';
 
+const KNOWN_VALUES = ['s', 'n', 'b', 'e', 'str', 'inlineStr', 'shared', 'array', 'dataTable'];
+
+/**
+ * Attribute values read once per cell; the common ones are returned as the same string each
+ * time so that millions of cells do not each keep their own copy of "s".
+ */
+function decodeCommon(raw: string | undefined): string | undefined {
+  if (raw === undefined) return undefined;
+  for (const known of KNOWN_VALUES) if (raw === known) return known;
+  return readXmlText(raw);
+}
+
 export function scanWorksheet(xml: string, sharedStrings: readonly string[]): SheetReading {
   const collector = createCellCollector(sharedStrings);
   const names: string[] = [];
-  const found: Record<string, string | undefined> = {};
+  const found: (string | undefined)[] = [];
   let isWorksheet = false;
   let inSheetData = false;
   let inRow = false;
   let cell: RawCell | undefined;
+  const scratch: RawCell = {};
+  const formula: NonNullable<RawCell['formula']> = { text: '' };
   let formulaSeen = false;
   let valueSeen = false;
   let inlineSeen = false;
@@ -84,12 +98,18 @@ export function scanWorksheet(xml: string, sharedStrings: readonly string[]): Sh
         inRow = inSheetData && name === 'row';
         if (inRow) {
           readAttributesIn(xml, from, to, ROW_ATTRIBUTES, found);
-          collector.startRow(decodeOptional(found.r));
+          collector.startRow(decodeOptional(found[0]));
         }
       } else if (depth === 3) {
         if (inRow && name === 'c') {
           readAttributesIn(xml, from, to, CELL_ATTRIBUTES, found);
-          cell = { reference: decodeOptional(found.r), type: decodeOptional(found.t) };
+          // One scratch record per sheet: the collector copies what it keeps.
+          cell = scratch;
+          cell.reference = decodeOptional(found[0]);
+          cell.type = decodeCommon(found[1]);
+          cell.formula = undefined;
+          cell.value = undefined;
+          cell.inline = undefined;
           formulaSeen = valueSeen = inlineSeen = false;
         }
       } else if (cell !== undefined) {
@@ -97,7 +117,10 @@ export function scanWorksheet(xml: string, sharedStrings: readonly string[]): Sh
           if (name === 'f' && !formulaSeen) {
             formulaSeen = true;
             readAttributesIn(xml, from, to, FORMULA_ATTRIBUTES, found);
-            cell.formula = { text: '', type: decodeOptional(found.t), group: decodeOptional(found.si) };
+            formula.text = '';
+            formula.type = decodeCommon(found[0]);
+            formula.group = decodeOptional(found[1]);
+            cell.formula = formula;
             capture = 'formula';
             captureDepth = depth;
             text = '';

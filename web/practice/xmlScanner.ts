@@ -49,8 +49,37 @@ function tagEnd(xml: string, from: number): number {
   return -1;
 }
 
+/**
+ * The few element names of a part, kept once: a sheet has millions of elements but only a
+ * dozen names, and slicing each one out again would leave millions of short strings behind.
+ */
+class NameTable {
+  private readonly names: string[] = [];
+  private readonly locals: string[] = [];
+  qualified = '';
+  local = '';
+  find(xml: string, from: number, to: number): void {
+    const length = to - from;
+    for (let i = 0; i < this.names.length; i++) {
+      const name = this.names[i];
+      if (name.length === length && xml.startsWith(name, from)) {
+        this.qualified = name;
+        this.local = this.locals[i];
+        return;
+      }
+    }
+    this.qualified = xml.slice(from, to);
+    this.local = localName(this.qualified);
+    if (this.names.length < 64) {
+      this.names.push(this.qualified);
+      this.locals.push(this.local);
+    }
+  }
+}
+
 export function scanXml(xml: string, events: XmlEvents): void {
   const n = xml.length;
+  const table = new NameTable();
   const openNames: string[] = [];
   const openLocal: string[] = [];
   let rootSeen = false;
@@ -112,13 +141,14 @@ export function scanXml(xml: string, events: XmlEvents): void {
       let cut = lt + 1;
       while (cut < bodyEnd && !isSpace(xml.charCodeAt(cut))) cut++;
       if (cut === lt + 1) throw new MalformedXml('Etiqueta sin nombre.');
-      const name = xml.slice(lt + 1, cut);
+      table.find(xml, lt + 1, cut);
+      const name = table.qualified;
+      const local = table.local;
       if (openNames.length === 0) {
         if (rootSeen) throw new MalformedXml('Más de un elemento raíz.');
         rootSeen = true;
       }
       flush();
-      const local = localName(name);
       events.open(local, Math.min(cut + 1, bodyEnd), bodyEnd, selfClosing);
       if (selfClosing) {
         events.close(local);
@@ -136,20 +166,22 @@ export function scanXml(xml: string, events: XmlEvents): void {
 /**
  * Looks up attributes in the raw attribute text `xml[from, to)` as the tree parser reads them:
  * names lose their namespace prefix, xmlns declarations are skipped, a later duplicate wins.
- * Values are returned raw (line ends and entities still to be handled by the caller).
+ * `values[i]` receives the raw value of `wanted[i]` (line ends and entities still to be handled
+ * by the caller), or undefined.
  */
 export function readAttributesIn(
   xml: string,
   from: number,
   to: number,
   wanted: readonly string[],
-  found: Record<string, string | undefined>,
+  values: (string | undefined)[],
 ): void {
-  for (const name of wanted) found[name] = undefined;
+  const count = wanted.length;
+  for (let w = 0; w < count; w++) values[w] = undefined;
   let i = from;
   while (i < to) {
     let code = xml.charCodeAt(i);
-    if (code === 61 || isSpace(code)) {
+    if (code === 61 || code === 32 || isSpace(code)) {
       i++;
       continue;
     }
@@ -158,7 +190,7 @@ export function readAttributesIn(
     let colon = -1;
     while (i < to) {
       code = xml.charCodeAt(i);
-      if (code === 61 || isSpace(code)) break;
+      if (code === 61 || code === 32 || isSpace(code)) break;
       if (code === 58) {
         colons++;
         if (colon < 0) colon = i;
@@ -168,34 +200,36 @@ export function readAttributesIn(
     const end = i;
     let p = i;
     while (p < to && isSpace(xml.charCodeAt(p))) p++;
-    let valueFrom = -1;
-    let valueTo = -1;
-    if (p < to && xml.charCodeAt(p) === 61) {
-      let q = p + 1;
-      while (q < to && isSpace(xml.charCodeAt(q))) q++;
-      const quote = xml.charCodeAt(q);
-      if (q < to && (quote === 34 || quote === 39)) {
-        const close = xml.indexOf(quote === 34 ? '"' : "'", q + 1);
-        if (close >= 0 && close < to) {
-          valueFrom = q + 1;
-          valueTo = close;
-          p = close + 1;
-        }
-      }
+    if (p >= to || xml.charCodeAt(p) !== 61) {
+      i = p;
+      continue;
     }
-    i = p;
-    if (valueFrom < 0) continue;
+    let q = p + 1;
+    while (q < to && isSpace(xml.charCodeAt(q))) q++;
+    const quote = xml.charCodeAt(q);
+    const close = q < to && (quote === 34 || quote === 39) ? xml.indexOf(quote === 34 ? '"' : "'", q + 1) : -1;
+    if (close < 0 || close >= to) {
+      i = p;
+      continue;
+    }
+    i = close + 1;
     // "xmlns" and "xmlns:..." declare namespaces; a name with exactly one colon is read by its local part.
     const prefixEnd = colon < 0 ? end : colon;
     if (prefixEnd - start === 5 && xml.startsWith('xmlns', start)) continue;
     const nameFrom = colons === 1 ? colon + 1 : start;
-    for (const name of wanted) {
-      if (end - nameFrom === name.length && xml.startsWith(name, nameFrom)) found[name] = xml.slice(valueFrom, valueTo);
+    const length = end - nameFrom;
+    for (let w = 0; w < count; w++) {
+      const name = wanted[w];
+      if (name.length === length && xml.charCodeAt(nameFrom) === name.charCodeAt(0) && xml.startsWith(name, nameFrom)) {
+        values[w] = xml.slice(q + 1, close);
+      }
     }
   }
 }
 
-/** `readAttributesIn` over a whole attribute text. */
+/** The value of each wanted attribute in a whole attribute text, by name. */
 export function readAttributes(text: string, wanted: readonly string[], found: Record<string, string | undefined>): void {
-  readAttributesIn(text, 0, text.length, wanted, found);
+  const values: (string | undefined)[] = [];
+  readAttributesIn(text, 0, text.length, wanted, values);
+  wanted.forEach((name, i) => (found[name] = values[i]));
 }
