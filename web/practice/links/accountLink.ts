@@ -1,6 +1,6 @@
-import { columnLetters } from '../cellAddress';
+import { cellPosition, columnLetters } from '../cellAddress';
 import { scanReferences } from '../references';
-import type { SheetModel } from '../workbookModel';
+import type { CellRecord, SheetModel } from '../workbookModel';
 import { contains, referenceRectangle } from './cellRanges';
 import { cellAt, isAmountCell, isBlankCell } from './cellTests';
 import type { JournalBlock } from './journalBlocks';
@@ -21,6 +21,10 @@ export interface JournalIndex {
   ordinal: Map<JournalRow, number>;
   /** Body rows of a block by the lower-case text of one of its columns, every row included. */
   rowsByText(block: JournalBlock, column: number): Map<string, number[]>;
+  /** Rows with an amount cell whose formula names a sheet: the only ones that can read across sheets. */
+  sheetReaders: Set<JournalRow>;
+  /** Links already built from this index, by normalised name, code and side. */
+  built: Map<string, AccountLink | undefined>;
 }
 
 function push<K, V>(map: Map<K, V[]>, key: K, value: V) {
@@ -31,14 +35,29 @@ function push<K, V>(map: Map<K, V[]>, key: K, value: V) {
 
 const hasCode = (row: JournalRow) => !isBlankCell(row.code);
 
+function amountCells(line: JournalRow): (CellRecord | undefined)[] {
+  const block = line.journal;
+  const columns = line.partial ? [block.partial!] : [block.debit, block.credit];
+  return columns.map((column) => cellAt(block.model, column, line.row));
+}
+
 export function indexJournal(rows: readonly JournalRow[]): JournalIndex {
   const byName = new Map<string, JournalRow[]>();
   const byCode = new Map<string, JournalRow[]>();
   const ordinal = new Map<JournalRow, number>();
+  const sheetReaders = new Set<JournalRow>();
+  // The same few account names and codes repeat on every line of a long journal.
+  const labels = new Map<string, string>();
+  const label = (text: string) => {
+    let found = labels.get(text);
+    if (found === undefined) labels.set(text, (found = normalizeLabel(text)));
+    return found;
+  };
   rows.forEach((row, i) => {
     ordinal.set(row, i);
-    push(byName, normalizeLabel(row.account.value), row);
-    if (hasCode(row)) push(byCode, normalizeLabel(row.code!.value), row);
+    push(byName, label(row.account.value), row);
+    if (hasCode(row)) push(byCode, label(row.code!.value), row);
+    if (amountCells(row).some((cell) => cell?.formula?.includes('!'))) sheetReaders.add(row);
   });
   const texts = new Map<JournalBlock, Map<number, Map<string, number[]>>>();
   return {
@@ -46,6 +65,8 @@ export function indexJournal(rows: readonly JournalRow[]): JournalIndex {
     byName,
     byCode,
     ordinal,
+    sheetReaders,
+    built: new Map(),
     rowsByText(block, column) {
       let columns = texts.get(block);
       if (!columns) texts.set(block, (columns = new Map()));
@@ -112,33 +133,30 @@ function sumsOnlyRows(index: JournalIndex, block: JournalBlock, column: number, 
  * Whether one journal amount cell of these rows is a formula that reads another of them on a
  * different sheet: adding both would count the same amount twice.
  */
-function readsAcrossSheets(rows: readonly JournalRow[]): boolean {
-  const cellsBySheet = new Map<SheetModel, Map<string, { column: number; row: number }>>();
-  const amountCells: { sheet: SheetModel; address: string; column: number; row: number }[] = [];
+function readsAcrossSheets(index: JournalIndex, rows: readonly JournalRow[]): boolean {
+  if (!rows.some((row) => index.sheetReaders.has(row))) return false;
+  const cellsBySheet = new Map<SheetModel, { column: number; row: number }[]>();
+  const readers: { sheet: SheetModel; formula: string }[] = [];
   for (const line of rows) {
     const block = line.journal;
-    const columns = line.partial ? [block.partial!] : [block.debit, block.credit];
-    for (const column of columns) {
-      const cell = cellAt(block.model, column, line.row);
+    for (const cell of amountCells(line)) {
       if (!cell) continue;
       let positions = cellsBySheet.get(block.model);
-      if (!positions) cellsBySheet.set(block.model, (positions = new Map()));
-      positions.set(cell.address, { column, row: line.row });
-      amountCells.push({ sheet: block.model, address: cell.address, column, row: line.row });
+      if (!positions) cellsBySheet.set(block.model, (positions = []));
+      positions.push(cellPosition(cell.address));
+      if (cell.formula && cell.formula.includes('!')) readers.push({ sheet: block.model, formula: cell.formula });
     }
   }
   const byName = new Map([...cellsBySheet.keys()].map((sheet) => [sheet.name.trim().toLowerCase(), sheet]));
   const findSheet = (name: string) => byName.get(name.trim().toLowerCase());
-  for (const { sheet, address } of amountCells) {
-    const formula = sheet.cells.get(address)?.formula;
-    if (!formula || !formula.includes('!')) continue;
+  for (const { sheet, formula } of readers) {
     for (const ref of scanReferences(formula)) {
       if (ref.sheet === undefined) continue;
       const other = findSheet(ref.sheet);
       if (!other || other === sheet) continue;
       const rect = referenceRectangle(ref);
       if (!rect) continue;
-      for (const position of cellsBySheet.get(other)!.values()) {
+      for (const position of cellsBySheet.get(other)!) {
         if (contains(rect, position.column, position.row)) return true;
       }
     }
@@ -159,13 +177,19 @@ export function buildAccountLink(
 ): AccountLink | undefined {
   const index = 'byName' in journal ? journal : indexJournal(journal);
   const wantedCode = normalizeLabel(code ?? '');
+  const key = `${normalizeLabel(accountName)}\u0000${wantedCode}\u0000${side}`;
+  if (!index.built.has(key)) index.built.set(key, accountLink(index, accountName, side, wantedCode));
+  return index.built.get(key);
+}
+
+function accountLink(index: JournalIndex, accountName: string, side: Side, wantedCode: string): AccountLink | undefined {
   const rows = matchingRows(index, accountName, wantedCode);
   if (rows.length === 0 || rows.some((row) => row.unresolved)) return undefined;
   if (wantedCode === '') {
     const codes = new Set(rows.filter(hasCode).map((row) => normalizeLabel(row.code!.value)).filter((c) => c !== ''));
     if (codes.size > 1) return undefined;
   }
-  if (readsAcrossSheets(rows)) return undefined;
+  if (readsAcrossSheets(index, rows)) return undefined;
 
   const blocks: JournalBlock[] = [];
   for (const row of rows) if (!blocks.includes(row.journal)) blocks.push(row.journal);

@@ -57,11 +57,22 @@ export interface CellRanges {
   findSheet(name: string): SheetModel | undefined;
   /** Visits the existing cells of a rectangle; false when the visitor stopped the walk. */
   eachCellIn(sheet: SheetModel, rect: Rectangle, visit: CellVisitor): boolean;
+  /** How many existing cells a rectangle holds, without visiting them. */
+  countIn(sheet: SheetModel, rect: Rectangle): number;
   /**
    * Visits what `expandReferences` would list for the formula: a single cell whether or not
-   * it exists, the existing cells of a range. Keys may repeat; false when stopped.
+   * it exists, the existing cells of a range. Keys may repeat; false when stopped, or when a
+   * range holds more cells than `rangeLimit`.
    */
-  eachReferenced(formula: string, sheetName: string, visit: CellVisitor, sameSheetOnly?: boolean, extra?: ExtraCell): boolean;
+  eachReferenced(formula: string, sheetName: string, visit: CellVisitor, options?: ReferenceOptions): boolean;
+}
+
+export interface ReferenceOptions {
+  /** Only references to the formula's own sheet. */
+  sameSheetOnly?: boolean;
+  /** A cell to treat as existing inside the ranges that cover it. */
+  extra?: ExtraCell;
+  rangeLimit?: number;
 }
 
 /** A cell treated as existing although the model does not hold it (a formula being tried). */
@@ -133,10 +144,21 @@ export function createCellRanges(workbook: WorkbookModel): CellRanges {
     return true;
   };
 
+  const countIn = (sheet: SheetModel, rect: Rectangle): number => {
+    const index = indexOf(sheet);
+    let count = 0;
+    for (let c = lowerBound(index.columns, rect.firstColumn); c < index.columns.length && index.columns[c] <= rect.lastColumn; c++) {
+      const rows = index.byColumn.get(index.columns[c])!.rows;
+      count += lowerBound(rows, rect.lastRow + 1) - lowerBound(rows, rect.firstRow);
+    }
+    return count;
+  };
+
   return {
     findSheet,
     eachCellIn,
-    eachReferenced(formula, sheetName, visit, sameSheetOnly = false, extra) {
+    countIn,
+    eachReferenced(formula, sheetName, visit, { sameSheetOnly = false, extra, rangeLimit = Infinity } = {}) {
       const own = findSheet(sheetName);
       for (const ref of scanReferences(formula)) {
         const sheet = findSheet(ref.sheet ?? sheetName);
@@ -147,6 +169,7 @@ export function createCellRanges(workbook: WorkbookModel): CellRanges {
           const address = ref.first.replace(/\$/g, '').toUpperCase();
           if (!visit(sheet, address, sheet.cells.get(address))) return false;
         } else {
+          if (rangeLimit !== Infinity && countIn(sheet, rect) > rangeLimit) return false;
           if (!eachCellIn(sheet, rect, visit)) return false;
           if (extra && extra.sheet === sheet && contains(rect, extra.column, extra.row) && !sheet.cells.has(extra.address)) {
             if (!visit(sheet, extra.address, undefined)) return false;

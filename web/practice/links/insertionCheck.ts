@@ -63,7 +63,7 @@ export function createInsertionCheck(workbook: WorkbookModel, ranges: CellRanges
         stack.push({ key, sheet: sheet.name, cell: key === targetKey ? candidate : cell });
         // Every fresh cell will be visited: past the budget the answer is already no.
         return visited + fresh.size <= INSERTION_VISITS;
-      }, false, extra);
+      }, { extra, rangeLimit: INSERTION_VISITS });
       if (!complete || cycle) return false;
     }
     return true;

@@ -30,7 +30,7 @@ export function reachesCell(ranges: CellRanges, sheet: SheetModel, from: string,
         // Cells found after the budget's last place would never be visited.
         return seen.size <= REACH_VISITS;
       },
-      true,
+      { sameSheetOnly: true },
     );
   }
   return false;
