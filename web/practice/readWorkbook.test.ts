@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { strToU8, zipSync } from 'fflate';
 import { readWorkbook } from './index';
 import { buildWorkbook, packageParts, zipParts, type WorkbookSpec } from './testing/workbookFixture';
-import { deflatedZeros, withDeclaredSize, withMethod, zipWithDeflatedEntry } from './testing/craftedZip';
+import { deflatedZeros, withDeclaredSize, withFlags, withMethod, zipWithDeflatedEntry } from './testing/craftedZip';
 
 const MAIN = 'http://schemas.openxmlformats.org/spreadsheetml/2006/main';
 const sheetXml = (body: string, root = 'worksheet') => `<?xml version="1.0" encoding="UTF-8"?>\n<${root} xmlns="${MAIN}">${body}</${root}>`;
@@ -123,6 +123,8 @@ describe('refusing what cannot be read', () => {
     ['a file over 80 MB', () => new Uint8Array(80_000_001), 'El archivo supera el límite de 80 MB para una revisión local.'],
     ['a text file', () => strToU8('Fecha,Cuenta,Debe\n2026-01-05,Caja,100\n'), notZip],
     ['a workbook with a password to open', () => encrypted, notZip],
+    ['a package whose entries are encrypted', () => withFlags(zipParts(plain), 'xl/workbook.xml', 1), 'El libro está cifrado dentro del paquete ZIP. Guárdalo sin contraseña e inténtalo de nuevo.'],
+    ['a sheet nested without end', () => buildWorkbook({ sheets: { Diario: { xml: sheetXml('<sheetData>' + '<x>'.repeat(5000) + '</x>'.repeat(5000) + '</sheetData>') } } }), 'El libro tiene XML dañado en xl/worksheets/sheet1.xml; ábrelo y guárdalo de nuevo con Excel.'],
     ['a zip without workbook part', () => zipSync({ 'word/document.xml': strToU8('<w/>') }), 'Se requiere un libro .xlsx/.xlsm válido, sin contraseña.'],
     ['a package declaring more than 300 MB', () => withDeclaredSize(zipParts(plain), 'xl/worksheets/sheet1.xml', 300_000_001), 'El contenido descomprimido supera 300 MB.'],
     ['an entry compressed with an unknown method', () => withMethod(zipParts(plain), 'xl/worksheets/sheet1.xml', 12), 'El libro usa un método de compresión que no se puede leer (12).'],

@@ -20,6 +20,9 @@ export interface XmlEvents {
 
 export class MalformedXml extends Error {}
 
+/** Worksheets nest a few levels deep; a part nested far deeper is not a spreadsheet part. */
+const DEEPEST = 1000;
+
 function isSpace(code: number): boolean {
   // The same set as \s in a JavaScript pattern, which the tree parser splits names on.
   if (code === 32) return true;
@@ -153,6 +156,7 @@ export function scanXml(xml: string, events: XmlEvents): void {
       if (selfClosing) {
         events.close(local);
       } else {
+        if (openNames.length === DEEPEST) throw new MalformedXml('Anidamiento excesivo.');
         openNames.push(name);
         openLocal.push(local);
       }

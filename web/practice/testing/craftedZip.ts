@@ -37,6 +37,15 @@ export function withMethod(zip: Uint8Array, name: string, method: number): Uint8
   return out;
 }
 
+/** The zip with the general-purpose flags of one entry changed in its directory (bit 0: encrypted). */
+export function withFlags(zip: Uint8Array, name: string, flags: number): Uint8Array {
+  const out = zip.slice();
+  const at = directoryEntry(out, name);
+  out[at + 8] = flags & 0xff;
+  out[at + 9] = flags >> 8;
+  return out;
+}
+
 /** A raw deflate stream of fixed-Huffman blocks that inflates to `length` zero bytes (plus up to 257). */
 export function deflatedZeros(length: number): Uint8Array {
   const out: number[] = [];
