@@ -25,6 +25,12 @@ const RECALCULATE_ON_LOAD = `<?xml version="1.0" encoding="UTF-8"?>
 </oor:items>
 `;
 
+const PREFIXED_SHEET =
+  '<x:worksheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><x:dimension ref="A1:A2"/><x:sheetData>' +
+  '<x:row r="1" spans="1:1"><x:c r="A1"><x:v>4</x:v></x:c></x:row><x:row r="2" spans="1:1"><x:c r="A2"><x:f>SUMA(A1)</x:f></x:c></x:row>' +
+  '</x:sheetData></x:worksheet>';
+
+/** Every kind of copy the review writes, each produced the way the tests above produce it. */
 async function copies(): Promise<Record<string, Uint8Array>> {
   const shared = buildWorkbook({
     sheets: {
@@ -42,22 +48,29 @@ async function copies(): Promise<Record<string, Uint8Array>> {
         D6: 200,
         D8: { f: 'SUM(D5:D8)', v: '0' },
       },
+      Prefijo: { xml: PREFIXED_SHEET },
     },
+    parts: { 'xl/calcChain.xml': '<calcChain xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><c r="B2" i="1"/></calcChain>' },
   });
   const answered = practice({
-    Diario: diario([['Bancos', 1000], ['Capital', undefined, 1000]], { D8: 300, D9: 200, D10: 100, D12: 50 }),
-    Mayor: mayor(['Caja'], { G1: 7, H1: 1, H2: '=SUM(#REF!)+H1' }),
+    Diario: diario([['Bancos', 1000], ['Capital', undefined, 1000]], { A1: 'Libro diario enero 2025', D8: 300, D9: 200, D10: 100, D12: 50 }),
+    Mayor: mayor(['Caja'], { A1: 'Mayor enero 2026', G1: 7, H1: 1, H2: '=SUM(#REF!)+H1' }),
   });
+  const answers = {
+    'STUDENT_MISSING_LINK:Mayor:B7': '=diario!d8:d12',
+    'STUDENT_MISSING_LINK:Mayor:C7': 'Diario!D10',
+    'BROKEN_REFERENCE:Mayor:H2': 'Mayor!G1',
+    'PERIOD_CONFLICT:Diario:A1': '2026',
+  };
+  const unanswered = (await reviewPractice(answered, 'respondida.xlsx', {})).data;
   return {
     compartida: (await repairWorkbook(shared, 'compartida.xlsx')).data,
     vinculada: (await reviewPractice(bancosPractice(), 'vinculada.xlsx', {})).data,
-    respondida: (
-      await reviewPractice(answered, 'respondida.xlsx', {
-        'STUDENT_MISSING_LINK:Mayor:B7': '=diario!d8:d12',
-        'STUDENT_MISSING_LINK:Mayor:C7': 'Diario!D10',
-        'BROKEN_REFERENCE:Mayor:H2': 'Mayor!G1',
-      })
-    ).data,
+    respondida: (await reviewPractice(answered, 'respondida.xlsx', answers)).data,
+    // A downloaded copy reviewed again with the answers: rows appended to its report.
+    recorregida: (await reviewPractice(unanswered, 'respondida__corregida.xlsx', answers)).data,
+    vacia: (await reviewPractice(practice({ Notas: { A1: 'Sin fórmulas' } }), 'vacia.xlsx', {})).data,
+    cambios: (await reviewPractice(practice({ Diario: diario([['Bancos', 1000], ['Capital', undefined, 1000]]), Mayor: mayor(['Bancos']), Cambios: { A1: 'Mis notas' } }), 'cambios.xlsx', {})).data,
   };
 }
 
@@ -73,7 +86,8 @@ beforeAll(async () => {
   await writeFile(join(profile, 'user', 'registrymodifications.xcu'), RECALCULATE_ON_LOAD);
   await mkdir(join(folder, 'copias'));
   const files: string[] = [];
-  for (const [name, data] of Object.entries(await copies())) {
+  const made = await copies();
+  for (const [name, data] of Object.entries(made)) {
     const file = join(folder, 'copias', `${name}.xlsx`);
     await writeFile(file, data);
     files.push(file);
@@ -83,7 +97,7 @@ beforeAll(async () => {
     [`-env:UserInstallation=file://${profile}`, '--headless', '--norestore', '--convert-to', 'xlsx', '--outdir', join(folder, 'abiertas'), ...files],
     { timeout: 90_000 },
   );
-  for (const name of Object.keys(await copies())) {
+  for (const name of Object.keys(made)) {
     const file = join(folder, 'abiertas', `${name}.xlsx`);
     if (existsSync(file)) recalculated.set(name, readWorkbook(new Uint8Array(await readFile(file))));
   }
@@ -101,13 +115,16 @@ function values(name: string, sheetName: string, addresses: string[]): number[] 
 }
 
 describe.skipIf(!hasLibreOffice)('corrected copies in LibreOffice', () => {
-  it('opens every copy with its review sheet', () => {
-    expect([...recalculated.keys()].sort()).toEqual(['compartida', 'respondida', 'vinculada']);
-    for (const workbook of recalculated.values()) expect(workbook.sheets.at(-1)?.name).toBe('Revisión Ledgora');
+  it('opens every copy with its report sheet', () => {
+    expect([...recalculated.keys()].sort()).toEqual(['cambios', 'compartida', 'recorregida', 'respondida', 'vacia', 'vinculada']);
+    for (const [name, workbook] of recalculated) expect(workbook.sheets.at(-1)?.name, name).toBe(name === 'cambios' ? 'Cambios' : 'Revisión Ledgora');
+    const report = recalculated.get('recorregida')!.sheets.at(-1)!;
+    expect([...report.cells.values()].filter((cell) => cell.address.startsWith('A') && cell.value === 'Estado')).toHaveLength(2);
   });
 
-  it('computes a repaired shared group and a repaired self-sum', () => {
+  it('computes a repaired shared group, a repaired self-sum and a repair in a prefixed sheet', () => {
     expect(values('compartida', 'Hoja', ['B2', 'B3', 'B4', 'C1', 'C2', 'D8'])).toEqual([3, 6, 10, 10, 20, 300]);
+    expect(values('compartida', 'Prefijo', ['A2'])).toEqual([4]);
   });
 
   it('computes the ledger linked to the journal', () => {
@@ -115,6 +132,10 @@ describe.skipIf(!hasLibreOffice)('corrected copies in LibreOffice', () => {
   });
 
   it('computes the cells filled from the user’s answers', () => {
-    expect(values('respondida', 'Mayor', ['B7', 'C7', 'H2'])).toEqual([650, 100, 8]);
+    for (const name of ['respondida', 'recorregida']) {
+      expect(values(name, 'Mayor', ['B7', 'C7', 'H2'])).toEqual([650, 100, 8]);
+      expect(recalculated.get(name)!.sheets[0].cells.get('A1')?.value).toBe('Libro diario enero 2026');
+    }
+    expect(values('cambios', 'Mayor', ['B7', 'E7'])).toEqual([1000, 0]);
   });
 });
