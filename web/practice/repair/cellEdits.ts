@@ -1,5 +1,6 @@
 import { cellPosition, columnLetters } from '../cellAddress';
 import { escapeXml } from '../xmlText';
+import { splice } from './packageText';
 import type { CellRecord, SheetModel } from '../workbookModel';
 import {
   attributeValue,
@@ -27,10 +28,6 @@ function sheetDataOf(sheet: SheetModel): SheetData {
   const data = findSheetData(sheet.xml);
   if (!data) throw new Error(`La hoja ${sheet.name} no tiene datos de celdas que se puedan editar.`);
   return data;
-}
-
-function splice(xml: string, start: number, end: number, text: string): string {
-  return xml.slice(0, start) + text + xml.slice(end);
 }
 
 function formulaElement(prefix: string, formula: string): string {

@@ -1,5 +1,4 @@
 import { escapeXml } from '../xmlText';
-import { attributeValue } from './sheetElements';
 
 // Text edits of the small package parts that a corrected copy changes: the workbook part, its
 // relationships and the content types. Each edit inserts or removes whole elements in the text
@@ -102,10 +101,6 @@ export function removeElements(xml: string, local: string, drop: (attributes: st
     'g',
   );
   return xml.replace(pattern, (whole: string, _name: string, attributes: string) => (drop(attributes) ? '' : whole));
-}
-
-export function readAttribute(attributes: string, name: string): string | undefined {
-  return attributeValue(attributes, name);
 }
 
 export function sheetElement(prefix: string, relationshipPrefix: string, name: string, sheetId: number, relationshipId: string): string {
