@@ -69,6 +69,16 @@ async function copies(): Promise<Record<string, Uint8Array>> {
     respondida: (await reviewPractice(answered, 'respondida.xlsx', answers)).data,
     // A downloaded copy reviewed again with the answers: rows appended to its report.
     recorregida: (await reviewPractice(unanswered, 'respondida__corregida.xlsx', answers)).data,
+    esquemas: (
+      await reviewPractice(
+        practice({
+          Diario: diario([['Caja', 500], ['Capital', undefined, 500], ['Bancos', 200], ['Caja', undefined, 200]]),
+          'Esquemas de mayor': { A10: 'Caja', A15: '=SUM(A11:A14)', B15: '=SUM(B11:B14)' },
+        }),
+        'esquemas.xlsx',
+        {},
+      )
+    ).data,
     vacia: (await reviewPractice(practice({ Notas: { A1: 'Sin fórmulas' } }), 'vacia.xlsx', {})).data,
     cambios: (await reviewPractice(practice({ Diario: diario([['Bancos', 1000], ['Capital', undefined, 1000]]), Mayor: mayor(['Bancos']), Cambios: { A1: 'Mis notas' } }), 'cambios.xlsx', {})).data,
   };
@@ -116,7 +126,7 @@ function values(name: string, sheetName: string, addresses: string[]): number[] 
 
 describe.skipIf(!hasLibreOffice)('corrected copies in LibreOffice', () => {
   it('opens every copy with its report sheet', () => {
-    expect([...recalculated.keys()].sort()).toEqual(['cambios', 'compartida', 'recorregida', 'respondida', 'vacia', 'vinculada']);
+    expect([...recalculated.keys()].sort()).toEqual(['cambios', 'compartida', 'esquemas', 'recorregida', 'respondida', 'vacia', 'vinculada']);
     for (const [name, workbook] of recalculated) expect(workbook.sheets.at(-1)?.name, name).toBe(name === 'cambios' ? 'Cambios' : 'Revisión Ledgora');
     const report = recalculated.get('recorregida')!.sheets.at(-1)!;
     expect([...report.cells.values()].filter((cell) => cell.address.startsWith('A') && cell.value === 'Estado')).toHaveLength(2);
@@ -127,8 +137,9 @@ describe.skipIf(!hasLibreOffice)('corrected copies in LibreOffice', () => {
     expect(values('compartida', 'Prefijo', ['A2'])).toEqual([4]);
   });
 
-  it('computes the ledger linked to the journal', () => {
+  it('computes the ledger and a T-account linked to the journal', () => {
     expect(values('vinculada', 'Mayor', ['B7', 'C7', 'D7', 'E7'])).toEqual([1000, 0, 1000, 0]);
+    expect(values('esquemas', 'Esquemas de mayor', ['A11', 'B11', 'A15', 'B15'])).toEqual([500, 200, 500, 200]);
   });
 
   it('computes the cells filled from the user’s answers', () => {

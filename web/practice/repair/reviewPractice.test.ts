@@ -76,6 +76,21 @@ describe('the practice review', () => {
     ]);
   });
 
+  it('creates the missing row of an empty T-account in row order', async () => {
+    const data = practice({
+      Diario: diario([['Caja', 500], ['Capital', undefined, 500], ['Bancos', 200], ['Caja', undefined, 200]]),
+      'Esquemas de mayor': { A10: 'Caja', A15: '=SUM(A11:A14)', B15: '=SUM(B11:B14)', D1: 'Esquemas' },
+    });
+    const result = await reviewPractice(data, 'esquemas.xlsx', {});
+    const sheet = readWorkbook(result.data).sheets[1];
+    expect(rowOrder(sheet.xml)).toEqual([1, 10, 11, 15]);
+    expect(formulas(result.data, 'Esquemas de mayor')).toMatchObject({
+      A11: `SUMIF('Diario'!$A$5:$A$8,"Caja",'Diario'!$B$5:$B$8)`,
+      B11: `SUMIF('Diario'!$A$5:$A$8,"Caja",'Diario'!$C$5:$C$8)`,
+    });
+    expect(sheet.xml).toMatch(/<row r="11"><c r="A11"><f>[^<]*<\/f><\/c><c r="B11"><f>/);
+  });
+
   it('gives a practice without findings a report with the header and the closing row', async () => {
     const result = await reviewPractice(practice({ Hoja1: { A1: 'Notas', B2: 5 } }), 'notas.xlsx', {});
     expect(result.changes).toEqual([]);
