@@ -128,6 +128,7 @@ describe('refusing what cannot be read', () => {
     ['a zip without workbook part', () => zipSync({ 'word/document.xml': strToU8('<w/>') }), 'Se requiere un libro .xlsx/.xlsm válido, sin contraseña.'],
     ['a package declaring more than 300 MB', () => withDeclaredSize(zipParts(plain), 'xl/worksheets/sheet1.xml', 300_000_001), 'El contenido descomprimido supera 300 MB.'],
     ['an entry compressed with an unknown method', () => withMethod(zipParts(plain), 'xl/worksheets/sheet1.xml', 12), 'El libro usa un método de compresión que no se puede leer (12).'],
+    ['an entry smaller than it declares', () => withDeclaredSize(zipParts(plain), 'xl/worksheets/sheet1.xml', 100_000), 'El paquete del libro está dañado y no se puede leer.'],
     ['an entry larger than it declares', () => withDeclaredSize(zipParts(plain), 'xl/worksheets/sheet1.xml', 10), 'El paquete del libro está dañado y no se puede leer.'],
     ['a sheet path escaping the package', () => buildWorkbook({ sheets: { Diario: {} }, targets: { Diario: '../../x.xml' } }), 'La ruta de una hoja queda fuera del libro.'],
     ['a sheet relationship to a missing part', () => buildWorkbook({ sheets: { Diario: {} }, targets: { Diario: 'worksheets/otra.xml' } }), 'Falta la hoja Diario.'],

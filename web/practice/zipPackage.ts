@@ -90,13 +90,26 @@ function entryData(bytes: Uint8Array, entry: Entry): Uint8Array {
   return bytes.subarray(start, end);
 }
 
-function inflateEntry(data: Uint8Array, budget: number): Uint8Array {
-  const pieces: Uint8Array[] = [];
+/**
+ * Inflates one entry into a buffer of its declared size. An entry that produces more than it
+ * declares is followed on (into pieces) only until the package's budget runs out; the caller
+ * then refuses it either way, but the budget decides which message the user reads.
+ */
+function inflateEntry(data: Uint8Array, declared: number, budget: number): Uint8Array {
+  const out = new Uint8Array(Math.min(declared, budget));
   let produced = 0;
+  // Bytes in `out`; whatever comes after the first piece that does not fit goes to `overflow`.
+  let written = 0;
+  const overflow: Uint8Array[] = [];
   const inflater = new Inflate((piece) => {
+    if (produced + piece.length > budget) throw new Error(TOO_LARGE_UNZIPPED);
+    if (overflow.length === 0 && written + piece.length <= out.length) {
+      out.set(piece, written);
+      written += piece.length;
+    } else {
+      overflow.push(piece);
+    }
     produced += piece.length;
-    if (produced > budget) throw new Error(TOO_LARGE_UNZIPPED);
-    pieces.push(piece);
   });
   try {
     if (data.length === 0) inflater.push(data, true);
@@ -107,14 +120,15 @@ function inflateEntry(data: Uint8Array, budget: number): Uint8Array {
     if (error instanceof Error && error.message === TOO_LARGE_UNZIPPED) throw error;
     throw new Error(DAMAGED);
   }
-  if (pieces.length === 1) return pieces[0];
-  const out = new Uint8Array(produced);
-  let at = 0;
-  for (const piece of pieces) {
-    out.set(piece, at);
+  if (overflow.length === 0) return written === out.length ? out : out.slice(0, written);
+  const whole = new Uint8Array(produced);
+  whole.set(out.subarray(0, written));
+  let at = written;
+  for (const piece of overflow) {
+    whole.set(piece, at);
     at += piece.length;
   }
-  return out;
+  return whole;
 }
 
 /** Every entry of the package, decompressed, by its path as stored in the zip, in zip order. */
@@ -131,7 +145,7 @@ export function unzipPackage(bytes: Uint8Array): Map<string, Uint8Array> {
     if (entry.method === 0) {
       content = data.slice();
     } else if (entry.method === 8) {
-      content = inflateEntry(data, DECOMPRESSED_LIMIT - inflated);
+      content = inflateEntry(data, entry.size, DECOMPRESSED_LIMIT - inflated);
     } else {
       throw new Error(`El libro usa un método de compresión que no se puede leer (${entry.method}).`);
     }
