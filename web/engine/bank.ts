@@ -20,13 +20,20 @@ export function reconcileBank(books: Books, trialBalance: readonly TrialBalanceR
   let statement = opening;
   let unmatchedCount = 0;
   const matchedTotals = new Map<string, Decimal>();
+  // Statements repeat the same amounts; each text is read once.
+  const amounts = new Map<unknown, Decimal | undefined>();
   for (const movement of movements) {
-    const amount = signedAmount(books, movement.amount);
+    let amount = amounts.get(movement.amount);
+    if (amount === undefined && !amounts.has(movement.amount)) {
+      amount = signedAmount(books, movement.amount);
+      amounts.set(movement.amount, amount);
+    }
     if (amount) statement = statement.plus(amount);
     const matched = movement.matchedOperationId;
     if (typeof matched !== 'string' || !books.postedIds.has(matched)) unmatchedCount++;
     if (typeof matched === 'string' && amount) {
-      matchedTotals.set(matched, (matchedTotals.get(matched) ?? ZERO).plus(amount));
+      const before = matchedTotals.get(matched);
+      matchedTotals.set(matched, before ? before.plus(amount) : amount);
     }
   }
 
