@@ -51,6 +51,7 @@ const cell = fc.record({
   extra: fc.constantFrom('', ' s="3"', ' x14ac:dyDescent="0.25"', ' ph="1"', ' xmlns:q="urn:q"', ' xmlns="urn:z"'),
   prefixedNames: fc.boolean(),
   selfClose: fc.boolean(),
+  loose: fc.boolean(),
 });
 
 type CellShape = typeof cell extends fc.Arbitrary<infer T> ? T : never;
@@ -76,8 +77,9 @@ function cellXml(p: string, address: string, c: CellShape): string {
   else if (c.kind === 'b') value = `<${p}v>1</${p}v>`;
   else if (c.kind === 'e') value = `<${p}v>#N/A</${p}v>`;
   else if (c.kind === 'str') value = `<${p}v>${c.text}</${p}v>`;
-  if (!formula && !value && c.selfClose) return `<${p}c${attrs}/>`;
-  return `<${p}c${attrs}>${formula}${value}</${p}c>`;
+  if (c.loose) value = value.replace(/<(\/?)([a-z:]*v)>/g, '<$1$2 >');
+  if (!formula && !value && c.selfClose) return `<${p}c${attrs}${c.loose ? ' ' : ''}/>`;
+  return `<${p}c${attrs}>${formula}${value}</${p}c${c.loose ? '\n' : ''}>`;
 }
 
 const sheet = fc.record({

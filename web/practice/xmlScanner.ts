@@ -112,7 +112,7 @@ export function scanXml(xml: string, events: XmlEvents): void {
       let gt = lt + 2 + name.length;
       while (gt < n && isSpace(xml.charCodeAt(gt))) gt++;
       if (xml.charCodeAt(gt) !== 62) throw new MalformedXml(gt < n ? 'Etiquetas cruzadas.' : 'Etiqueta de cierre sin terminar.');
-      flush();
+      if (pending !== '') flush();
       openNames.pop();
       events.close(openLocal.pop()!);
       i = gt + 1;
@@ -137,22 +137,30 @@ export function scanXml(xml: string, events: XmlEvents): void {
         throw new MalformedXml('Declaración no admitida.');
       }
     } else {
-      const gt = tagEnd(xml, lt + 1);
+      // The name runs to the first blank; most tags end right after it ("<v>", "<c r=...>").
+      let cut = lt + 1;
+      let code = xml.charCodeAt(cut);
+      while (cut < n && code !== 62 && code !== 34 && code !== 39 && code !== 32 && !isSpace(code)) code = xml.charCodeAt(++cut);
+      const gt = code === 62 ? cut : tagEnd(xml, cut);
       if (gt < 0) throw new MalformedXml('Etiqueta sin terminar.');
       const selfClosing = xml.charCodeAt(gt - 1) === 47 && gt - 1 > lt;
       const bodyEnd = selfClosing ? gt - 1 : gt;
-      let cut = lt + 1;
-      while (cut < bodyEnd && !isSpace(xml.charCodeAt(cut))) cut++;
-      if (cut === lt + 1) throw new MalformedXml('Etiqueta sin nombre.');
-      table.find(xml, lt + 1, cut);
+      let nameEnd = Math.min(cut, bodyEnd);
+      if (code === 34 || code === 39) {
+        // A quote inside a name: the name still runs to the first blank.
+        nameEnd = lt + 1;
+        while (nameEnd < bodyEnd && !isSpace(xml.charCodeAt(nameEnd))) nameEnd++;
+      }
+      if (nameEnd === lt + 1) throw new MalformedXml('Etiqueta sin nombre.');
+      table.find(xml, lt + 1, nameEnd);
       const name = table.qualified;
       const local = table.local;
       if (openNames.length === 0) {
         if (rootSeen) throw new MalformedXml('Más de un elemento raíz.');
         rootSeen = true;
       }
-      flush();
-      events.open(local, Math.min(cut + 1, bodyEnd), bodyEnd, selfClosing);
+      if (pending !== '') flush();
+      events.open(local, Math.min(nameEnd + 1, bodyEnd), bodyEnd, selfClosing);
       if (selfClosing) {
         events.close(local);
       } else {
