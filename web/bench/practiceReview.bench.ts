@@ -18,6 +18,8 @@ const TARGET = { label: '50 MB', seconds: 20, megabytes: 2048 };
 
 interface Measure {
   times: number[];
+  /** Processor time of each run (user and system), which other work on the machine does not inflate. */
+  cpuTimes: number[];
   peakMegabytes: number;
   findings: number;
   changes: number;
@@ -27,16 +29,21 @@ interface Measure {
 async function measure(path: string, runs: number): Promise<Measure> {
   const bytes = new Uint8Array(readFileSync(path));
   const times: number[] = [];
+  const cpuTimes: number[] = [];
   let last: Awaited<ReturnType<typeof reviewPractice>> | undefined;
   for (let i = 0; i < runs; i++) {
     last = undefined;
     globalThis.gc?.();
     const start = performance.now();
+    const cpu = process.cpuUsage();
     last = await reviewPractice(bytes, 'practica.xlsx', {});
     times.push(performance.now() - start);
+    const used = process.cpuUsage(cpu);
+    cpuTimes.push((used.user + used.system) / 1000);
   }
   return {
     times,
+    cpuTimes,
     peakMegabytes: process.resourceUsage().maxRSS / 1024,
     findings: last!.before.findings.length,
     changes: last!.changes.length,
@@ -54,7 +61,7 @@ async function main() {
   const dir = mkdtempSync(join(tmpdir(), 'ledgora-practice-review-bench-'));
   try {
     console.log('reviewPractice de principio a fin (leer, revisar, vincular, escribir la copia)');
-    console.log('tamaño  líneas   bytes del libro  bytes de la copia  hallazgos  cambios  mediana s  pico MB');
+    console.log('tamaño  líneas   bytes del libro  bytes de la copia  hallazgos  cambios  mediana s  CPU s  pico MB');
     for (const size of SIZES) {
       const { data, lines } = practiceWorkbookNear(size.bytes);
       const path = join(dir, `practica-${size.bytes}.xlsx`);
@@ -67,7 +74,7 @@ async function main() {
       const result = JSON.parse(child.stdout) as Measure;
       const seconds = median(result.times) / 1000;
       console.log(
-        `${size.label.padEnd(7)} ${String(lines).padStart(7)}  ${String(data.length).padStart(15)}  ${String(result.copyBytes).padStart(17)}  ${String(result.findings).padStart(9)}  ${String(result.changes).padStart(7)}  ${seconds.toFixed(2).padStart(9)}  ${result.peakMegabytes.toFixed(0).padStart(7)}`,
+        `${size.label.padEnd(7)} ${String(lines).padStart(7)}  ${String(data.length).padStart(15)}  ${String(result.copyBytes).padStart(17)}  ${String(result.findings).padStart(9)}  ${String(result.changes).padStart(7)}  ${seconds.toFixed(2).padStart(9)}  ${(median(result.cpuTimes) / 1000).toFixed(2).padStart(5)}  ${result.peakMegabytes.toFixed(0).padStart(7)}`,
       );
       if (size.label === TARGET.label) {
         const met = seconds < TARGET.seconds && result.peakMegabytes < TARGET.megabytes;

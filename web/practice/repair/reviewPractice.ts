@@ -2,7 +2,7 @@ import { cellKey, cellPosition } from '../cellAddress';
 import { checkWorkbook, reviewStats, type WorkbookReview } from '../checkWorkbook';
 import { REVIEW_SHEET, type Finding } from '../findings';
 import { brokenReferenceSpans } from '../formulaText';
-import { canInsertFormula, findJournalBlocks, findMissingLinks, isBlankCell, isHeaderCell, linkFinding, type JournalBlock } from '../links';
+import { canInsertFormula, findJournalBlocks, findMissingLinks, isBlankCell, isHeaderCell, linkFinding, type JournalBlock, type LinkProposal } from '../links';
 import { readWorkbook } from '../readWorkbook';
 import type { WorkbookModel } from '../workbookModel';
 import { readAnswerReference } from './answerReference';
@@ -28,11 +28,11 @@ const YEAR = /(?<![\p{L}\p{N}_])20\d\d(?![\p{L}\p{N}_])/gu;
 const HEADER_ROWS = 8;
 
 /** The checks of the workbook with the link findings after them; a link finding already present is left out. */
-function reviewWithLinks(workbook: WorkbookModel, filename: string): WorkbookReview {
+function reviewWithLinks(workbook: WorkbookModel, filename: string, proposals: readonly LinkProposal[]): WorkbookReview {
   const review = checkWorkbook(workbook, filename);
   const ids = new Set(review.findings.map((f) => f.id));
   const findings = [...review.findings];
-  for (const link of findMissingLinks(workbook).map(linkFinding)) {
+  for (const link of proposals.map(linkFinding)) {
     if (ids.has(link.id)) continue;
     ids.add(link.id);
     findings.push(link);
@@ -69,8 +69,8 @@ function applyReferenceAnswers(workbook: WorkbookModel, before: WorkbookReview, 
 }
 
 /** Links proposed on the edited workbook, or the user's source for them, written where the cell is still blank. */
-function applyLinks(workbook: WorkbookModel, answers: Answers, edits: Edits): void {
-  for (const proposal of findMissingLinks(workbook)) {
+function applyLinks(workbook: WorkbookModel, proposals: readonly LinkProposal[], answers: Answers, edits: Edits): void {
+  for (const proposal of proposals) {
     const sheet = proposal.address === '' ? undefined : sheetNamed(workbook, proposal.sheet);
     if (!sheet || !isBlankCell(sheet.cells.get(proposal.address))) continue;
     const finding = linkFinding(proposal);
@@ -128,16 +128,18 @@ function applyYearAnswers(workbook: WorkbookModel, before: WorkbookReview, answe
 export async function reviewPractice(bytes: Uint8Array, filename: string, answers: Answers): Promise<PracticeReviewResult> {
   const workbook = readWorkbook(bytes);
   const source = packageSource(bytes, workbook);
-  const before = reviewWithLinks(workbook, filename);
+  const proposals = findMissingLinks(workbook);
+  const before = reviewWithLinks(workbook, filename, proposals);
   const edits: Edits = {
     changes: applyBaseRepairs(workbook, before.findings, writeCellFormula, (finding) => !finding.code.startsWith('STUDENT_')),
     connections: [],
   };
   applyReferenceAnswers(workbook, before, answers, edits);
-  applyLinks(workbook, answers, edits);
+  // The checks and the link search read the model only: while nothing is edited, their answers stand.
+  applyLinks(workbook, edits.changes.length > 0 ? findMissingLinks(workbook) : proposals, answers, edits);
   applyYearAnswers(workbook, before, answers, edits);
 
-  const after = reviewWithLinks(workbook, filename);
+  const after = edits.changes.length > 0 ? reviewWithLinks(workbook, filename, findMissingLinks(workbook)) : before;
   const pending = pendingOf(after);
   const blocks = findJournalBlocks(workbook);
   const questions = buildQuestions(pending, answers, (sheet, cell) => isHeaderCell(workbook, sheet, cell, blocks));
