@@ -1,5 +1,6 @@
 import { Decimal } from '../shared/decimal';
-import { ZERO, raise, type Books } from './books';
+import { raise, type Books } from './books';
+import { ZERO } from './decimals';
 import { ACCOUNT } from './chart';
 import { postChecked } from './entryCheck';
 import { buildLines } from './entryLines';

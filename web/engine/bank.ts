@@ -1,5 +1,6 @@
 import { Decimal } from '../shared/decimal';
-import { ZERO, raise, type Books } from './books';
+import { raise, type Books } from './books';
+import { ZERO } from './decimals';
 import { ACCOUNT } from './chart';
 import { listOf } from './records';
 import type { BankReconciliation, TrialBalanceRow } from './types';

@@ -1,4 +1,6 @@
-import { ZERO, isNegative, isPositive, raise, type Books, type LineAmount } from './books';
+import { raise, type Books } from './books';
+import { ZERO, isNegative, isPositive } from './decimals';
+import { type LineAmount } from './ledger';
 import type { JournalEntry } from './types';
 import { isAmountText, isIsoDate, toMoney } from './values';
 

@@ -1,5 +1,6 @@
 import type { Decimal } from '../shared/decimal';
-import { toCents, type LineAmount } from './books';
+import { toCents } from './decimals';
+import { type LineAmount } from './ledger';
 import type { EntryLine } from './types';
 import { toMoney } from './values';
 

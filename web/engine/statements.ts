@@ -1,5 +1,6 @@
 import type { Decimal } from '../shared/decimal';
-import { ZERO, isNegative, isPositive, raise, type Books } from './books';
+import { raise, type Books } from './books';
+import { ZERO, isNegative, isPositive } from './decimals';
 import { listOf } from './records';
 import type { AccountType, BalanceSheet, IncomeStatement, TrialBalanceRow } from './types';
 import { toMoney } from './values';

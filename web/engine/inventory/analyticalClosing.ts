@@ -1,5 +1,7 @@
 import { Decimal } from '../../shared/decimal';
-import { ZERO, isNegative, isPositive, raise, type Books, type LineAmount } from '../books';
+import { raise, type Books } from '../books';
+import { ZERO, isNegative, isPositive } from '../decimals';
+import { type LineAmount } from '../ledger';
 import { ACCOUNT } from '../chart';
 import { postChecked } from '../entryCheck';
 import { buildLines, type Triple } from '../entryLines';

@@ -1,5 +1,5 @@
 import type { Decimal } from '../../shared/decimal';
-import { ZERO, isPositive, smaller } from '../books';
+import { ZERO, isPositive, smaller } from '../decimals';
 import { REFUSAL, refuse } from '../refusals';
 import type { InventoryRow, Valuation } from '../types';
 import { toMoney, toQuantity } from '../values';

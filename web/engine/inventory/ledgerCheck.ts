@@ -1,5 +1,6 @@
 import { Decimal } from '../../shared/decimal';
-import { CENT, raise, type Books } from '../books';
+import { raise, type Books } from '../books';
+import { CENT } from '../decimals';
 import { ACCOUNT } from '../chart';
 import type { TrialBalanceRow } from '../types';
 import { toMoney } from '../values';

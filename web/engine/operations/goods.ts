@@ -1,5 +1,5 @@
 import type { Decimal } from '../../shared/decimal';
-import { CENT, ZERO } from '../books';
+import { CENT, ZERO } from '../decimals';
 import { ACCOUNT } from '../chart';
 import type { Triple } from '../entryLines';
 import { REFUSAL, refuse } from '../refusals';

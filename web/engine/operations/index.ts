@@ -1,4 +1,5 @@
-import { raise, toCents, type Books } from '../books';
+import { raise, type Books } from '../books';
+import { toCents } from '../decimals';
 import { ACCOUNT } from '../chart';
 import { postChecked } from '../entryCheck';
 import { buildLines } from '../entryLines';

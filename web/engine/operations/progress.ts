@@ -1,5 +1,5 @@
 import type { Decimal } from '../../shared/decimal';
-import { ZERO } from '../books';
+import { ZERO } from '../decimals';
 
 /** What later operations have already done to one original operation. */
 export interface Progress {

@@ -1,5 +1,5 @@
 import type { Decimal } from '../../shared/decimal';
-import { ZERO, isPositive, smaller } from '../books';
+import { ZERO, isPositive, smaller } from '../decimals';
 import { ACCOUNT } from '../chart';
 import type { Triple } from '../entryLines';
 import type { TakenItem } from '../inventory/layers';

@@ -1,4 +1,4 @@
-import { ZERO } from '../books';
+import { ZERO } from '../decimals';
 import { ACCOUNT } from '../chart';
 import type { Triple } from '../entryLines';
 import { REFUSAL, refuse } from '../refusals';
