@@ -141,8 +141,8 @@ export async function reviewPractice(bytes: Uint8Array, filename: string, answer
 
   const after = edits.changes.length > 0 ? reviewWithLinks(workbook, filename, findMissingLinks(workbook)) : before;
   const pending = pendingOf(after);
-  const blocks = findJournalBlocks(workbook);
-  const questions = buildQuestions(pending, answers, (sheet, cell) => isHeaderCell(workbook, sheet, cell, blocks));
+  let blocks: JournalBlock[] | undefined;
+  const questions = buildQuestions(pending, answers, (sheet, cell) => isHeaderCell(workbook, sheet, cell, (blocks ??= findJournalBlocks(workbook))));
 
   if (edits.changes.length > 0 || !findReviewSheet(workbook)) {
     appendReviewRows(workbook, [HEADER_ROW, ...edits.changes.map(connectedRow), ...pending.map(pendingRow), PRACTICE_CLOSING_ROW]);
