@@ -5,7 +5,7 @@ import { contains, referenceRectangle } from './cellRanges';
 import { cellAt, isAmountCell, isBlankCell } from './cellTests';
 import type { JournalBlock } from './journalBlocks';
 import type { JournalRow } from './journalRows';
-import { normalizeLabel, type Side } from './labels';
+import { labelReader, normalizeLabel, type Side } from './labels';
 
 /** A formula that reads one account's side from the journal, and the cells it reads, in words. */
 export interface AccountLink {
@@ -18,9 +18,12 @@ export interface JournalIndex {
   rows: readonly JournalRow[];
   byName: Map<string, JournalRow[]>;
   byCode: Map<string, JournalRow[]>;
-  ordinal: Map<JournalRow, number>;
-  /** Body rows of a block by the lower-case text of one of its columns, every row included. */
-  rowsByText(block: JournalBlock, column: number): Map<string, number[]>;
+  /** Position of each block among the journal's blocks. */
+  blockOrder: Map<JournalBlock, number>;
+  /** Distinct non-empty normalised codes carried by the rows of each normalised name. */
+  codesByName: Map<string, Set<string>>;
+  /** Lines of a block that hold an amount on either side, by the lower-case text of one column. */
+  linesByText(block: JournalBlock, column: number): Map<string, number>;
   /** Rows with an amount cell whose formula names a sheet: the only ones that can read across sheets. */
   sheetReaders: Set<JournalRow>;
   /** Links already built from this index, by normalised name, code and side. */
@@ -44,53 +47,62 @@ function amountCells(line: JournalRow): (CellRecord | undefined)[] {
 export function indexJournal(rows: readonly JournalRow[]): JournalIndex {
   const byName = new Map<string, JournalRow[]>();
   const byCode = new Map<string, JournalRow[]>();
-  const ordinal = new Map<JournalRow, number>();
+  const codesByName = new Map<string, Set<string>>();
   const sheetReaders = new Set<JournalRow>();
-  // The same few account names and codes repeat on every line of a long journal.
-  const labels = new Map<string, string>();
-  const label = (text: string) => {
-    let found = labels.get(text);
-    if (found === undefined) labels.set(text, (found = normalizeLabel(text)));
-    return found;
-  };
-  rows.forEach((row, i) => {
-    ordinal.set(row, i);
-    push(byName, label(row.account.value), row);
-    if (hasCode(row)) push(byCode, label(row.code!.value), row);
+  const blockOrder = new Map<JournalBlock, number>();
+  const read = labelReader();
+  for (const row of rows) {
+    if (!blockOrder.has(row.journal)) blockOrder.set(row.journal, blockOrder.size);
+    const name = read(row.account.value);
+    push(byName, name, row);
+    if (hasCode(row)) {
+      const code = read(row.code!.value);
+      push(byCode, code, row);
+      if (code !== '') {
+        const codes = codesByName.get(name) ?? new Set<string>();
+        codes.add(code);
+        codesByName.set(name, codes);
+      }
+    }
     if (amountCells(row).some((cell) => cell?.formula?.includes('!'))) sheetReaders.add(row);
-  });
-  const texts = new Map<JournalBlock, Map<number, Map<string, number[]>>>();
+  }
+  const texts = new Map<JournalBlock, Map<number, Map<string, number>>>();
   return {
     rows,
     byName,
     byCode,
-    ordinal,
+    blockOrder,
+    codesByName,
     sheetReaders,
     built: new Map(),
-    rowsByText(block, column) {
+    linesByText(block, column) {
       let columns = texts.get(block);
       if (!columns) texts.set(block, (columns = new Map()));
-      let index = columns.get(column);
-      if (!index) {
-        index = new Map();
+      let counts = columns.get(column);
+      if (!counts) {
+        counts = new Map();
         for (let row = block.start; row <= block.end; row++) {
           const cell = cellAt(block.model, column, row);
-          if (cell !== undefined) push(index, cell.value.toLowerCase(), row);
+          if (cell === undefined) continue;
+          if (!isAmountCell(cellAt(block.model, block.debit, row)) && !isAmountCell(cellAt(block.model, block.credit, row))) continue;
+          const key = cell.value.toLowerCase();
+          counts.set(key, (counts.get(key) ?? 0) + 1);
         }
-        columns.set(column, index);
+        columns.set(column, counts);
       }
-      return index;
+      return counts;
     },
   };
 }
 
 /** The rows that belong to an account: by code where both sides have one, else by name. */
 function matchingRows(index: JournalIndex, name: string, code: string): JournalRow[] {
-  const byName = index.byName.get(normalizeLabel(name)) ?? [];
+  const byName = index.byName.get(name) ?? [];
   if (code === '') return byName;
   const byCode = index.byCode.get(code) ?? [];
   const merged = [...byCode, ...byName.filter((row) => !hasCode(row))];
-  return merged.sort((a, b) => index.ordinal.get(a)! - index.ordinal.get(b)!);
+  const order = (row: JournalRow) => index.blockOrder.get(row.journal)!;
+  return merged.sort((a, b) => order(a) - order(b) || a.row - b.row);
 }
 
 export function quotedSheet(name: string): string {
@@ -117,16 +129,13 @@ export function literalCriterion(text: string): string {
 }
 
 /**
- * Whether a conditional sum over `column` with this label adds only the rows meant: every body
- * row whose label cell matches it and that holds an amount on either side must be one of them,
- * so the formula stays right for both sides of the account.
+ * Whether a conditional sum over `column` with this label adds only the rows meant: every line
+ * of the block whose label cell matches it and that holds an amount on either side must be one
+ * of them, so the formula stays right for both sides of the account. The meant rows are such
+ * lines themselves, so comparing counts is enough.
  */
 function sumsOnlyRows(index: JournalIndex, block: JournalBlock, column: number, label: string, meant: Set<number>): boolean {
-  for (const row of index.rowsByText(block, column).get(label.toLowerCase()) ?? []) {
-    if (meant.has(row)) continue;
-    if (isAmountCell(cellAt(block.model, block.debit, row)) || isAmountCell(cellAt(block.model, block.credit, row))) return false;
-  }
-  return true;
+  return (index.linesByText(block, column).get(label.toLowerCase()) ?? 0) === meant.size;
 }
 
 /**
@@ -177,17 +186,17 @@ export function buildAccountLink(
 ): AccountLink | undefined {
   const index = 'byName' in journal ? journal : indexJournal(journal);
   const wantedCode = normalizeLabel(code ?? '');
-  const key = `${normalizeLabel(accountName)}\u0000${wantedCode}\u0000${side}`;
-  if (!index.built.has(key)) index.built.set(key, accountLink(index, accountName, side, wantedCode));
+  const name = normalizeLabel(accountName);
+  const key = `${name}\u0000${wantedCode}\u0000${side}`;
+  if (!index.built.has(key)) index.built.set(key, accountLink(index, name, side, wantedCode));
   return index.built.get(key);
 }
 
-function accountLink(index: JournalIndex, accountName: string, side: Side, wantedCode: string): AccountLink | undefined {
-  const rows = matchingRows(index, accountName, wantedCode);
+function accountLink(index: JournalIndex, name: string, side: Side, wantedCode: string): AccountLink | undefined {
+  const rows = matchingRows(index, name, wantedCode);
   if (rows.length === 0 || rows.some((row) => row.unresolved)) return undefined;
   if (wantedCode === '') {
-    const codes = new Set(rows.filter(hasCode).map((row) => normalizeLabel(row.code!.value)).filter((c) => c !== ''));
-    if (codes.size > 1) return undefined;
+    if ((index.codesByName.get(name)?.size ?? 0) > 1) return undefined;
   }
   if (readsAcrossSheets(index, rows)) return undefined;
 

@@ -24,9 +24,9 @@ export function isAmountCell(cell: CellRecord | undefined): boolean {
 }
 
 /** A typed account name: no formula, at least one letter, and not the words of a totals line. */
-export function isAccountNameCell(cell: CellRecord | undefined): cell is CellRecord {
+export function isAccountNameCell(cell: CellRecord | undefined, label: (text: string) => string = normalizeLabel): cell is CellRecord {
   if (cell === undefined || cell.formula !== undefined) return false;
-  return /\p{L}/u.test(cell.value) && !isTotalsLabel(normalizeLabel(cell.value));
+  return /\p{L}/u.test(cell.value) && !isTotalsLabel(label(cell.value));
 }
 
 /** The cell at a column and row; workbooks write addresses as plain upper-case text such as "B7". */

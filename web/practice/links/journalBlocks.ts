@@ -1,6 +1,6 @@
 import type { SheetModel, WorkbookModel } from '../workbookModel';
 import { cellAt } from './cellTests';
-import { isAccountCodeHeader, isAccountNameHeader, isPartialHeader, isTotalsLabel, normalizeLabel, sideHeader, sheetRoles } from './labels';
+import { isAccountCodeHeader, isAccountNameHeader, isPartialHeader, isTotalsLabel, labelReader, normalizeLabel, sideHeader, sheetRoles } from './labels';
 import { sheetRows, type PlacedCell, type SheetRows } from './sheetRows';
 
 /** A journal table: its header row, body rows and the columns it was recognised by. */
@@ -28,10 +28,11 @@ const JOURNAL_HEADER_ROWS = 100;
  * account column, or the sheet's last row.
  */
 export function blockEnd(sheet: SheetModel, headerRow: number, accountColumn: number, lastRow: number): number {
+  const read = labelReader();
   for (let row = headerRow + 1; row <= lastRow; row++) {
     const cell = cellAt(sheet, accountColumn, row);
     if (cell === undefined || cell.value === '') continue;
-    const label = normalizeLabel(cell.value);
+    const label = read(cell.value);
     if (isTotalsLabel(label) || isAccountNameHeader(label)) return row - 1;
   }
   return lastRow;

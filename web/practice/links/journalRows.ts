@@ -2,7 +2,7 @@ import type { CellRecord } from '../workbookModel';
 import type { CellRanges } from './cellRanges';
 import { addressOf, cellAt, isAccountNameCell, isAmountCell } from './cellTests';
 import type { JournalBlock } from './journalBlocks';
-import type { Side } from './labels';
+import { labelReader, type Side } from './labels';
 import { linkCoefficient } from './linkCoefficient';
 import { reachesCell } from './reachesCell';
 
@@ -50,11 +50,12 @@ function partialSide(ranges: CellRanges, block: JournalBlock, row: number): Side
 /** The lines of the journal blocks that take part in the accounts, in block and row order. */
 export function findJournalRows(ranges: CellRanges, blocks: readonly JournalBlock[]): JournalRow[] {
   const rows: JournalRow[] = [];
+  const read = labelReader();
   for (const block of blocks) {
     const sheet = block.model;
     for (let row = block.start; row <= block.end; row++) {
       const account = cellAt(sheet, block.account, row);
-      if (!isAccountNameCell(account)) continue;
+      if (!isAccountNameCell(account, read)) continue;
       const line: JournalRow = { journal: block, row, account };
       if (block.code !== undefined) {
         const code = cellAt(sheet, block.code, row);

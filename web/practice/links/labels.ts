@@ -14,6 +14,19 @@ export function normalizeLabel(text: string): string {
     .trim();
 }
 
+/**
+ * A normaliser that remembers its answers, for one scan over many cells: the same few account
+ * names repeat on every line of a long journal.
+ */
+export function labelReader(): (text: string) => string {
+  const seen = new Map<string, string>();
+  return (text) => {
+    let label = seen.get(text);
+    if (label === undefined) seen.set(text, (label = normalizeLabel(text)));
+    return label;
+  };
+}
+
 const ACCOUNT_NAME_HEADERS = new Set([
   'cuenta',
   'nombre cuenta',
