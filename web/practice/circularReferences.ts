@@ -56,7 +56,7 @@ function dependencyEdges(cells: FormulaCell[], findSheet: (name: string) => Shee
       const rect = referenceRectangle(ref);
       if (!rect) continue;
       if (isSingleCell(ref)) add(from, ids.get(cellKey(sheet.name, ref.first)));
-      else for (const to of gridOf(sheet).itemsIn(rect.firstColumn, rect.firstRow, rect.lastColumn, rect.lastRow)) add(from, to);
+      else gridOf(sheet).visit(rect.firstColumn, rect.firstRow, rect.lastColumn, rect.lastRow, (to) => add(from, to));
     }
   });
   start[cells.length] = count;

@@ -8,6 +8,8 @@ import type { CellRecord, SheetModel } from './workbookModel';
  */
 export interface SheetGrid<T> {
   itemsIn(firstColumn: number, firstRow: number, lastColumn: number, lastRow: number): T[];
+  /** The same items, handed one by one without building a list. */
+  visit(firstColumn: number, firstRow: number, lastColumn: number, lastRow: number, visitor: (item: T) => void): void;
 }
 
 interface ColumnCells<T> {
@@ -42,22 +44,48 @@ export function buildSheetGrid<T>(
   for (const [column, entry] of columns) columns.set(column, sortedByRow(entry));
   const columnNumbers = [...columns.keys()].sort((a, b) => a - b);
 
+  const segmentsIn = (firstColumn: number, firstRow: number, lastColumn: number, lastRow: number) => {
+    const segments: { entry: ColumnCells<T>; from: number; to: number }[] = [];
+    for (let c = lowerBound(columnNumbers, firstColumn); c < columnNumbers.length && columnNumbers[c] <= lastColumn; c++) {
+      const entry = columns.get(columnNumbers[c])!;
+      const from = lowerBound(entry.rows, firstRow);
+      const to = lowerBound(entry.rows, lastRow + 1);
+      if (to > from) segments.push({ entry, from, to });
+    }
+    return segments;
+  };
+
+  // Cells of several columns put back in sheet order.
+  const merged = (segments: { entry: ColumnCells<T>; from: number; to: number }[]): T[] => {
+    const total = segments.reduce((sum, s) => sum + s.to - s.from, 0);
+    const ordinals = new Float64Array(total);
+    const items: T[] = new Array(total);
+    let at = 0;
+    for (const { entry, from, to } of segments) {
+      for (let r = from; r < to; r++, at++) {
+        ordinals[at] = entry.ordinals[r];
+        items[at] = entry.items[r];
+      }
+    }
+    const order = Array.from({ length: total }, (_, i) => i).sort((a, b) => ordinals[a] - ordinals[b]);
+    return order.map((i) => items[i]);
+  };
+
   return {
     itemsIn(firstColumn, firstRow, lastColumn, lastRow) {
-      const hits: { ordinal: number; item: T }[] = [];
-      let touched = 0;
-      for (let c = lowerBound(columnNumbers, firstColumn); c < columnNumbers.length; c++) {
-        if (columnNumbers[c] > lastColumn) break;
-        const entry = columns.get(columnNumbers[c])!;
-        let found = false;
-        for (let r = lowerBound(entry.rows, firstRow); r < entry.rows.length && entry.rows[r] <= lastRow; r++) {
-          hits.push({ ordinal: entry.ordinals[r], item: entry.items[r] });
-          found = true;
-        }
-        if (found) touched++;
+      const segments = segmentsIn(firstColumn, firstRow, lastColumn, lastRow);
+      if (segments.length === 0) return [];
+      if (segments.length === 1) return segments[0].entry.items.slice(segments[0].from, segments[0].to);
+      return merged(segments);
+    },
+    visit(firstColumn, firstRow, lastColumn, lastRow, visitor) {
+      const segments = segmentsIn(firstColumn, firstRow, lastColumn, lastRow);
+      if (segments.length === 1) {
+        const { entry, from, to } = segments[0];
+        for (let r = from; r < to; r++) visitor(entry.items[r]);
+      } else if (segments.length > 1) {
+        for (const item of merged(segments)) visitor(item);
       }
-      if (touched > 1) hits.sort((a, b) => a.ordinal - b.ordinal);
-      return hits.map((hit) => hit.item);
     },
   };
 }
