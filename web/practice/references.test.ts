@@ -1,6 +1,9 @@
 import { describe, expect, it } from 'vitest';
 import { buildWorkbook } from './testing/workbookFixture';
+import fc from 'fast-check';
+import { CellMap } from './cellMap';
 import { createCellIndex } from './expandReferences';
+import type { WorkbookModel } from './workbookModel';
 import { expandReferences, readWorkbook, scanReferences, shiftFormula } from './index';
 
 describe('reference scanner', () => {
@@ -63,5 +66,35 @@ describe('expanding references', () => {
   ])('%s on %s', (formula, sheet, keys) => {
     expect(expandReferences(formula, sheet, workbook)).toEqual(keys);
     expect(createCellIndex(workbook).expand(formula, sheet)).toEqual(keys);
+  });
+});
+
+describe('expanding against an index', () => {
+  it('gives the plain expansion for any cells in any order', () => {
+    const address = fc.tuple(fc.constantFrom('A', 'B', 'C', 'D', 'AA'), fc.integer({ min: 1, max: 9 })).map(([c, r]) => `${c}${r}`);
+    const reference = fc.oneof(
+      address,
+      fc.tuple(address, address).map(([a, b]) => `${a}:${b}`),
+      fc.tuple(fc.constantFrom('A', 'B', 'C'), fc.constantFrom('B', 'D', 'AA')).map(([a, b]) => `${a}:${b}`),
+      fc.tuple(fc.integer({ min: 1, max: 9 }), fc.integer({ min: 1, max: 9 })).map(([a, b]) => `${a}:${b}`),
+    );
+    fc.assert(
+      fc.property(fc.uniqueArray(address, { maxLength: 30 }), fc.array(fc.tuple(fc.constantFrom('', 'Uno!', 'dos!'), reference), { maxLength: 4 }), (addresses, refs) => {
+        const workbook: WorkbookModel = {
+          files: new Map(),
+          sharedStrings: [],
+          date1904: false,
+          sheets: ['Uno', 'Dos'].map((name) => ({
+            name,
+            path: '',
+            xml: '',
+            cells: new CellMap(addresses.map((a) => [a, { address: a, value: '1', type: 'n' }] as const)),
+          })),
+        };
+        const formula = refs.map(([sheet, ref]) => sheet + ref).join('+');
+        expect(createCellIndex(workbook).expand(formula, 'Uno')).toEqual(expandReferences(formula, 'Uno', workbook));
+      }),
+      { numRuns: 300 },
+    );
   });
 });

@@ -16,6 +16,8 @@ interface ColumnCells<T> {
   rows: number[];
   ordinals: number[];
   items: T[];
+  /** Whether sheet order and row order agree within the column (they do in any sheet Excel writes). */
+  inSheetOrder: boolean;
 }
 
 export function buildSheetGrid<T>(
@@ -31,7 +33,7 @@ export function buildSheetGrid<T>(
       if (column > 0) {
         let entry = columns.get(column);
         if (!entry) {
-          entry = { rows: [], ordinals: [], items: [] };
+          entry = { rows: [], ordinals: [], items: [], inSheetOrder: true };
           columns.set(column, entry);
         }
         entry.rows.push(row);
@@ -75,15 +77,15 @@ export function buildSheetGrid<T>(
     itemsIn(firstColumn, firstRow, lastColumn, lastRow) {
       const segments = segmentsIn(firstColumn, firstRow, lastColumn, lastRow);
       if (segments.length === 0) return [];
-      if (segments.length === 1) return segments[0].entry.items.slice(segments[0].from, segments[0].to);
+      if (segments.length === 1 && segments[0].entry.inSheetOrder) return segments[0].entry.items.slice(segments[0].from, segments[0].to);
       return merged(segments);
     },
     visit(firstColumn, firstRow, lastColumn, lastRow, visitor) {
       const segments = segmentsIn(firstColumn, firstRow, lastColumn, lastRow);
-      if (segments.length === 1) {
+      if (segments.length === 1 && segments[0].entry.inSheetOrder) {
         const { entry, from, to } = segments[0];
         for (let r = from; r < to; r++) visitor(entry.items[r]);
-      } else if (segments.length > 1) {
+      } else if (segments.length > 0) {
         for (const item of merged(segments)) visitor(item);
       }
     },
@@ -104,6 +106,7 @@ function sortedByRow<T>(entry: ColumnCells<T>): ColumnCells<T> {
     rows: order.map((i) => entry.rows[i]),
     ordinals: order.map((i) => entry.ordinals[i]),
     items: order.map((i) => entry.items[i]),
+    inSheetOrder: false,
   };
 }
 
