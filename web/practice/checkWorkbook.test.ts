@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { checkWorkbook, readWorkbook, reviewWorkbook, type Finding } from './index';
+import fc from 'fast-check';
+import { cellKey, checkWorkbook, expandReferences, readWorkbook, reviewWorkbook, type Finding, type WorkbookModel } from './index';
 import { buildWorkbook, type CellSpec, type WorkbookSpec } from './testing/workbookFixture';
 
 const review = (spec: WorkbookSpec) => checkWorkbook(readWorkbook(buildWorkbook(spec)), 'practica.xlsx');
@@ -63,6 +64,44 @@ describe('circular dependencies', () => {
       ['CIRCULAR_REFERENCE', 'Diario!A1', null],
       ['CIRCULAR_REFERENCE', 'Diario!D1', null],
     ]);
+  });
+
+  /** The walk as plainly as it can be written, with nested calls: fine for small graphs. */
+  function recursiveWalk(workbook: WorkbookModel): string[] {
+    const formulas = new Map<string, { sheet: string; formula: string }>();
+    for (const sheet of workbook.sheets)
+      for (const cell of sheet.cells.values()) if (cell.formula !== undefined) formulas.set(cellKey(sheet.name, cell.address), { sheet: sheet.name, formula: cell.formula });
+    const state = new Map<string, 'path' | 'done'>();
+    const path: string[] = [];
+    const marked: string[] = [];
+    const visit = (key: string) => {
+      state.set(key, 'path');
+      path.push(key);
+      const { sheet, formula } = formulas.get(key)!;
+      for (const next of expandReferences(formula, sheet, workbook).filter((k) => formulas.has(k))) {
+        if (!state.has(next)) visit(next);
+        else if (state.get(next) === 'path') for (const node of path.slice(path.indexOf(next))) if (!marked.includes(node)) marked.push(node);
+      }
+      path.pop();
+      state.set(key, 'done');
+    };
+    for (const key of formulas.keys()) if (!state.has(key)) visit(key);
+    return marked;
+  }
+
+  it('marks the same cells in the same order as a recursive walk', () => {
+    const address = fc.tuple(fc.constantFrom('A', 'B', 'C'), fc.integer({ min: 1, max: 4 })).map(([c, r]) => `${c}${r}`);
+    const reference = fc.oneof(address, fc.tuple(address, address).map(([a, b]) => `${a}:${b}`), fc.constant('Mayor!A1:C2'), fc.constant('B:B'));
+    const formula = fc.array(reference, { minLength: 1, maxLength: 3 }).map((refs) => `=${refs.join('+')}`);
+    const sheet = fc.dictionary(address, fc.oneof(formula, fc.constant<CellSpec>(1)), { maxKeys: 10 });
+    fc.assert(
+      fc.property(sheet, sheet, (diario, mayor) => {
+        const workbook = readWorkbook(buildWorkbook({ sheets: { Diario: diario, Mayor: mayor } }));
+        const found = checkWorkbook(workbook, 'x').findings.filter((f) => f.code === 'CIRCULAR_REFERENCE').map((f) => `${f.sheet}!${f.cell}`);
+        expect(found).toEqual(recursiveWalk(workbook));
+      }),
+      { numRuns: 200 },
+    );
   });
 
   it('walks a column of 50,000 chained formulas without running out of stack', () => {
