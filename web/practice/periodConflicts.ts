@@ -7,7 +7,7 @@ const MONTH_YEAR =
 const LONGEST_TEXT = 5000;
 // Every month name ends in one of these, and a year follows after blanks: a cheap first test
 // that lets amounts, codes and folios through without running the full pattern.
-const MAY_NAME_MONTH = /(?:ero|rzo|ril|ayo|nio|lio|sto|bre)\s/i;
+const MAY_NAME_MONTH = /(?:ero|rzo|ril|ayo|nio|lio|sto|bre)\s/iu;
 
 interface Mention {
   sheet: string;
