@@ -7,6 +7,7 @@ import {
   detalle,
   devolucionCompra,
   devolucionVenta,
+  gasto,
   inventarioInicial,
   lineas,
   proyecto,
@@ -295,6 +296,18 @@ describe('analytical closing', () => {
       ['analytical:2026-01:0', '501.01', '500.00', '0.00'],
       ['analytical:2026-01:2', '502.01', '0.00', '1000.00'],
       ['analytical:2026-01:3', '504.01', '500.00', '0.00'],
+    ]);
+  });
+
+  it('closes the purchase expenses of 503.01 into the cost of sales', () => {
+    const result = analytical('10000', [
+      compra('2026-01-03', '1000', { id: 'p' }),
+      gasto('2026-01-04', '200', { id: 'freight', cuenta: '503.01' }),
+    ]);
+    expect(result.entries.at(-1)?.lines.map((line) => [line.accountCode, line.debit, line.credit])).toEqual([
+      ['501.01', '1200.00', '0.00'],
+      ['502.01', '0.00', '1000.00'],
+      ['503.01', '0.00', '200.00'],
     ]);
   });
 

@@ -17,6 +17,7 @@ import {
   venta,
   type ProyectoPartes,
 } from '../testing/fixtures';
+import { Decimal } from '../../shared/decimal';
 import { REFUSAL } from '../refusals';
 import type { Operation } from '../types';
 
@@ -162,5 +163,31 @@ describe('settling balances owed at the start of the period', () => {
     ],
   ])('refuses a collection %s', (_name, operations, extra, message) => {
     expect(rechazo(run(operations, extra), 'x')).toBe(message);
+  });
+});
+
+describe('paying balances owed to suppliers at the start of the period', () => {
+  const payableOpening = (owed: string) =>
+    apertura([
+      ['102.01', '10000.00', '0.00'],
+      ['201.01', '0.00', owed],
+      ['301.01', '0.00', new Decimal('10000').minus(owed).toFixed(2)],
+    ]);
+  const earlierBill = compra('2025-12-20', '1000', { id: 'dec-bill', credito: true, soloReferencia: true, saldoInicial: '1000' });
+  const payment = pago('2026-01-05', '1000', 'dec-bill', { id: 'x' });
+
+  it('pays against the credit balance of the supplier account', () => {
+    const result = calcular(proyecto({ manualEntries: [payableOpening('1160.00')], operations: [earlierBill, payment] }));
+    expect(lineas(result, 'x')).toEqual([
+      ['201.01', '1160.00', '0.00'],
+      ['102.01', '0.00', '1160.00'],
+      ['118.01', '160.00', '0.00'],
+      ['119.01', '0.00', '160.00'],
+    ]);
+  });
+
+  it('refuses a payment the opening balance does not cover', () => {
+    const result = calcular(proyecto({ manualEntries: [payableOpening('1159.99')], operations: [earlierBill, payment] }));
+    expect(rechazo(result, 'x')).toBe(REFUSAL.openingBalanceShort);
   });
 });
