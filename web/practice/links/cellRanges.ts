@@ -1,4 +1,4 @@
-import { cellPosition, columnNumber } from '../cellAddress';
+import { cellPosition, columnLetters, columnNumber } from '../cellAddress';
 import { scanReferences } from '../references';
 import type { CellRecord, Reference, SheetModel, WorkbookModel } from '../workbookModel';
 
@@ -57,8 +57,8 @@ export interface CellRanges {
   findSheet(name: string): SheetModel | undefined;
   /** Visits the existing cells of a rectangle; false when the visitor stopped the walk. */
   eachCellIn(sheet: SheetModel, rect: Rectangle, visit: CellVisitor): boolean;
-  /** How many existing cells a rectangle holds, without visiting them. */
-  countIn(sheet: SheetModel, rect: Rectangle): number;
+  /** How many existing cells a rectangle holds, counted up to one more than `atMost`. */
+  countIn(sheet: SheetModel, rect: Rectangle, atMost: number): number;
   /**
    * Visits what `expandReferences` would list for the formula: a single cell whether or not
    * it exists, the existing cells of a range. Keys may repeat; false when stopped, or when a
@@ -123,36 +123,79 @@ export function sheetFinder(workbook: WorkbookModel): (name: string) => SheetMod
   return (name) => byName.get(name.trim().toLowerCase());
 }
 
-export function createCellRanges(workbook: WorkbookModel): CellRanges {
-  const findSheet = sheetFinder(workbook);
+/** Ranges are read through a per-column index of each sheet, built on first use. */
+function indexedCells(): Pick<CellRanges, 'eachCellIn' | 'countIn'> {
   const indexes = new Map<SheetModel, ColumnIndex>();
   const indexOf = (sheet: SheetModel) => {
     let index = indexes.get(sheet);
     if (!index) indexes.set(sheet, (index = buildColumnIndex(sheet)));
     return index;
   };
-
-  const eachCellIn = (sheet: SheetModel, rect: Rectangle, visit: CellVisitor): boolean => {
-    const index = indexOf(sheet);
-    for (let c = lowerBound(index.columns, rect.firstColumn); c < index.columns.length && index.columns[c] <= rect.lastColumn; c++) {
-      const entry = index.byColumn.get(index.columns[c])!;
-      for (let r = lowerBound(entry.rows, rect.firstRow); r < entry.rows.length && entry.rows[r] <= rect.lastRow; r++) {
-        const cell = entry.cells[r];
-        if (!visit(sheet, cell.address, cell)) return false;
+  return {
+    eachCellIn(sheet, rect, visit) {
+      const index = indexOf(sheet);
+      for (let c = lowerBound(index.columns, rect.firstColumn); c < index.columns.length && index.columns[c] <= rect.lastColumn; c++) {
+        const entry = index.byColumn.get(index.columns[c])!;
+        for (let r = lowerBound(entry.rows, rect.firstRow); r < entry.rows.length && entry.rows[r] <= rect.lastRow; r++) {
+          const cell = entry.cells[r];
+          if (!visit(sheet, cell.address, cell)) return false;
+        }
       }
+      return true;
+    },
+    countIn(sheet, rect, atMost) {
+      const index = indexOf(sheet);
+      let count = 0;
+      for (let c = lowerBound(index.columns, rect.firstColumn); c < index.columns.length && index.columns[c] <= rect.lastColumn; c++) {
+        const rows = index.byColumn.get(index.columns[c])!.rows;
+        count += lowerBound(rows, rect.lastRow + 1) - lowerBound(rows, rect.firstRow);
+      }
+      return Math.min(count, atMost + 1);
+    },
+  };
+}
+
+const SMALL_AREA = 50_000;
+
+/**
+ * Ranges read without an index, for a single walk: a small rectangle position by position, a
+ * large one by a pass over the sheet that stops as soon as the walk has seen enough.
+ */
+function directCells(): Pick<CellRanges, 'eachCellIn' | 'countIn'> {
+  const area = (rect: Rectangle) => (rect.lastColumn - rect.firstColumn + 1) * (rect.lastRow - rect.firstRow + 1);
+  const eachCellIn: CellRanges['eachCellIn'] = (sheet, rect, visit) => {
+    if (area(rect) <= SMALL_AREA) {
+      for (let row = rect.firstRow; row <= rect.lastRow; row++) {
+        for (let column = rect.firstColumn; column <= rect.lastColumn; column++) {
+          const cell = sheet.cells.get(columnLetters(column) + row);
+          if (cell && !visit(sheet, cell.address, cell)) return false;
+        }
+      }
+      return true;
+    }
+    for (const cell of sheet.cells.values()) {
+      const { column, row } = cellPosition(cell.address);
+      if (contains(rect, column, row) && !visit(sheet, cell.address, cell)) return false;
     }
     return true;
   };
-
-  const countIn = (sheet: SheetModel, rect: Rectangle): number => {
-    const index = indexOf(sheet);
-    let count = 0;
-    for (let c = lowerBound(index.columns, rect.firstColumn); c < index.columns.length && index.columns[c] <= rect.lastColumn; c++) {
-      const rows = index.byColumn.get(index.columns[c])!.rows;
-      count += lowerBound(rows, rect.lastRow + 1) - lowerBound(rows, rect.firstRow);
-    }
-    return count;
+  return {
+    eachCellIn,
+    countIn(sheet, rect, atMost) {
+      let count = 0;
+      eachCellIn(sheet, rect, () => ++count <= atMost);
+      return count;
+    },
   };
+}
+
+/**
+ * Range reading for walks over a workbook that does not change meanwhile. `indexed` suits many
+ * walks over one model; without it nothing is prepared, which suits one walk.
+ */
+export function createCellRanges(workbook: WorkbookModel, indexed = true): CellRanges {
+  const findSheet = sheetFinder(workbook);
+  const { eachCellIn, countIn } = indexed ? indexedCells() : directCells();
 
   return {
     findSheet,
@@ -169,7 +212,7 @@ export function createCellRanges(workbook: WorkbookModel): CellRanges {
           const address = ref.first.replace(/\$/g, '').toUpperCase();
           if (!visit(sheet, address, sheet.cells.get(address))) return false;
         } else {
-          if (rangeLimit !== Infinity && countIn(sheet, rect) > rangeLimit) return false;
+          if (rangeLimit !== Infinity && countIn(sheet, rect, rangeLimit) > rangeLimit) return false;
           if (!eachCellIn(sheet, rect, visit)) return false;
           if (extra && extra.sheet === sheet && contains(rect, extra.column, extra.row) && !sheet.cells.has(extra.address)) {
             if (!visit(sheet, extra.address, undefined)) return false;

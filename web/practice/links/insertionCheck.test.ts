@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { CellSpec } from '../testing/workbookFixture';
-import { canInsertFormula, isHeaderCell } from './index';
+import { canInsertFormula, createInsertionCheck, isHeaderCell } from './index';
 import { practice, table } from './practiceFixture';
 
 describe('canInsertFormula', () => {
@@ -36,6 +36,21 @@ describe('canInsertFormula', () => {
     expect(canInsertFormula(chain(20_000), 'Hoja', 'B1', 'A20000')).toBe(false);
     const cycle = chain(15_000);
     expect(canInsertFormula(cycle, 'Hoja', 'A1', 'A15000')).toBe(false);
+  });
+  it('counts the cells of a range against the same budget, with or without an index', () => {
+    const cells: Record<string, CellSpec> = {};
+    for (let row = 1; row <= 20_000; row++) cells[`A${row}`] = 1;
+    const workbook = practice({ Hoja: cells });
+    const indexed = createInsertionCheck(workbook);
+    for (const [formula, expected] of [
+      ['SUM(A1:A19999)', true],
+      ['SUM(A1:A20000)', false],
+      ['SUM(A:A)', false],
+      ['SUM(A2:A3)+A1', true],
+    ] as const) {
+      expect(canInsertFormula(workbook, 'Hoja', 'B1', formula), formula).toBe(expected);
+      expect(indexed('Hoja', 'B1', formula), formula).toBe(expected);
+    }
   });
 });
 

@@ -75,5 +75,5 @@ export function createInsertionCheck(workbook: WorkbookModel, ranges: CellRanges
  * deleted reference among everything it reads, at most 20,000 cells away.
  */
 export function canInsertFormula(workbook: WorkbookModel, sheet: string, address: string, formula: string): boolean {
-  return createInsertionCheck(workbook)(sheet, address, formula);
+  return createInsertionCheck(workbook, createCellRanges(workbook, false))(sheet, address, formula);
 }
