@@ -1,3 +1,5 @@
+import { cellPosition } from '../cellAddress';
+import { scanReferences } from '../references';
 import type { SheetModel, WorkbookModel } from '../workbookModel';
 import { findAccountBlocks } from './accountBlocks';
 import { buildAccountLink, indexJournal, type JournalIndex } from './accountLink';
@@ -11,8 +13,6 @@ import { LINK_TEXTS, type LinkProposal } from './linkProposal';
 import { ProposalList } from './proposalList';
 import { statementProposals, trialBalanceLines } from './statementLinks';
 import { tAccountProposals } from './tAccounts';
-import { cellPosition } from '../cellAddress';
-import { scanReferences } from '../references';
 
 /** The journal of a workbook, read once for every link that is built from it. */
 export interface JournalReading {
