@@ -9,3 +9,4 @@ export { escapeXml } from './xmlText';
 export { reviewWorkbook, checkWorkbook, type WorkbookReview, type SheetSummary } from './checkWorkbook';
 export { REVIEW_SHEET, type Finding, type FindingCode, type Severity } from './findings';
 export type { WorkbookModel, SheetModel, CellRecord, Reference, ReferenceKind } from './workbookModel';
+export * from './links';
