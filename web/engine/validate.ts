@@ -33,6 +33,39 @@ const INVENTORY_SYSTEMS = ['analytical', 'perpetual'];
 const VALUATIONS = ['fifo', 'average'];
 const PATCH_KEYS = new Set(['period', 'inventorySystem', 'valuation']);
 
+// Members that must be texts (or, for the optional ones, absent or of the given kind).
+const PROJECT_TEXTS = ['id', 'name', 'period', 'rfc', 'ruleSetId', 'createdAt', 'updatedAt'];
+const STOCK_TEXTS = ['id', 'productId', 'date', 'quantity', 'unitCost'];
+const BANK_TEXTS = ['id', 'date', 'description', 'amount'];
+const REVISION_TEXTS = ['id', 'at', 'label', 'snapshot'];
+const TAX_TEXTS = [
+  'coefficient',
+  'previousIsr',
+  'priorTaxableIncome',
+  'priorDeductions',
+  'priorRetentions',
+  'finalInventory',
+];
+const ACCOUNT_TEXTS = ['code', 'name', 'type', 'nature'];
+const OPERATION_TEXTS = ['id', 'date', 'type', 'description', 'amount', 'vatRate', 'paymentMethod'];
+const OPERATION_OPTIONAL_TEXTS = [
+  'accountCode',
+  'counterpartyCode',
+  'productId',
+  'quantity',
+  'unitCost',
+  'relatedOperationId',
+  'invoiceId',
+  'openingOutstandingBase',
+];
+const OPERATION_OPTIONAL_FLAGS = ['taxDeductible', 'referenceOnly'];
+const ENTRY_TEXTS = ['id', 'date', 'concept', 'kind'];
+const LINE_TEXTS = ['id', 'accountCode', 'debit', 'credit'];
+const DOCUMENT_TEXTS = ['id', 'name', 'mime', 'hash', 'importedAt', 'status'];
+const DOCUMENT_OPTIONAL_TEXTS = ['contentBase64'];
+const ASSET_TEXTS = ['id', 'name', 'type', 'cost', 'residual', 'startDate', 'accountCode', 'expenseAccountCode'];
+const CHAT_TEXTS = ['id', 'role', 'text', 'at'];
+
 const LISTS = [
   'accounts',
   'documents',
@@ -69,7 +102,7 @@ export function validateProject(value: unknown): Project {
 
 function isCompatible(project: Fields): boolean {
   const header =
-    strings(project, 'id', 'name', 'period', 'rfc', 'ruleSetId', 'createdAt', 'updatedAt') &&
+    strings(project, PROJECT_TEXTS) &&
     isPeriod(project.period) &&
     isOneOf(project.inventorySystem, INVENTORY_SYSTEMS) &&
     isOneOf(project.valuation, VALUATIONS) &&
@@ -83,10 +116,10 @@ function isCompatible(project: Fields): boolean {
     list('operations').every(isOperation) &&
     list('manualEntries').every(isManualEntry) &&
     list('documents').every(isDocument) &&
-    list('inventoryInitial').every((item) => isRecord(item) && strings(item, 'id', 'productId', 'date', 'quantity', 'unitCost')) &&
-    list('bankTransactions').every((item) => isRecord(item) && strings(item, 'id', 'date', 'description', 'amount')) &&
+    list('inventoryInitial').every((item) => isRecord(item) && strings(item, STOCK_TEXTS)) &&
+    list('bankTransactions').every((item) => isRecord(item) && strings(item, BANK_TEXTS)) &&
     list('assets').every(isAsset) &&
-    list('revisions').every((item) => isRecord(item) && strings(item, 'id', 'at', 'label', 'snapshot')) &&
+    list('revisions').every((item) => isRecord(item) && strings(item, REVISION_TEXTS)) &&
     list('chat').every(isChatMessage) &&
     list('notes').every((note) => typeof note === 'string')
   );
@@ -95,7 +128,7 @@ function isCompatible(project: Fields): boolean {
 function isTaxConfig(value: unknown): boolean {
   return (
     isRecord(value) &&
-    strings(value, 'coefficient', 'previousIsr', 'priorTaxableIncome', 'priorDeductions', 'priorRetentions', 'finalInventory') &&
+    strings(value, TAX_TEXTS) &&
     typeof value.openingBalancesConfirmed === 'boolean'
   );
 }
@@ -103,7 +136,7 @@ function isTaxConfig(value: unknown): boolean {
 function isAccount(value: unknown): boolean {
   return (
     isRecord(value) &&
-    strings(value, 'code', 'name', 'type', 'nature') &&
+    strings(value, ACCOUNT_TEXTS) &&
     isOneOf(value.type, ACCOUNT_TYPES) &&
     isOneOf(value.nature, NATURES)
   );
@@ -112,57 +145,47 @@ function isAccount(value: unknown): boolean {
 function isOperation(value: unknown): boolean {
   return (
     isRecord(value) &&
-    strings(value, 'id', 'date', 'type', 'description', 'amount', 'vatRate', 'paymentMethod') &&
+    strings(value, OPERATION_TEXTS) &&
     isOneOf(value.type, OPERATION_TYPES) &&
     isOneOf(value.paymentMethod, PAYMENT_METHODS) &&
     isStringList(value.sourceIds) &&
     typeof value.confirmed === 'boolean' &&
-    optionalStrings(
-      value,
-      'accountCode',
-      'counterpartyCode',
-      'productId',
-      'quantity',
-      'unitCost',
-      'relatedOperationId',
-      'invoiceId',
-      'openingOutstandingBase',
-    ) &&
-    optionalBooleans(value, 'taxDeductible', 'referenceOnly')
+    optionalStrings(value, OPERATION_OPTIONAL_TEXTS) &&
+    optionalBooleans(value, OPERATION_OPTIONAL_FLAGS)
   );
 }
 
 function isManualEntry(value: unknown): boolean {
   return (
     isRecord(value) &&
-    strings(value, 'id', 'date', 'concept', 'kind') &&
+    strings(value, ENTRY_TEXTS) &&
     isOneOf(value.kind, ENTRY_KINDS) &&
     Array.isArray(value.lines) &&
     isStringList(value.sourceIds) &&
-    value.lines.every((line) => isRecord(line) && strings(line, 'id', 'accountCode', 'debit', 'credit'))
+    value.lines.every((line) => isRecord(line) && strings(line, LINE_TEXTS))
   );
 }
 
 function isDocument(value: unknown): boolean {
   return (
     isRecord(value) &&
-    strings(value, 'id', 'name', 'mime', 'hash', 'importedAt', 'status') &&
+    strings(value, DOCUMENT_TEXTS) &&
     isOneOf(value.status, DOCUMENT_STATUSES) &&
-    optionalStrings(value, 'contentBase64')
+    optionalStrings(value, DOCUMENT_OPTIONAL_TEXTS)
   );
 }
 
 function isAsset(value: unknown): boolean {
   return (
     isRecord(value) &&
-    strings(value, 'id', 'name', 'type', 'cost', 'residual', 'startDate', 'accountCode', 'expenseAccountCode') &&
+    strings(value, ASSET_TEXTS) &&
     isOneOf(value.type, ASSET_TYPES) &&
     typeof value.usefulLifeMonths === 'number'
   );
 }
 
 function isChatMessage(value: unknown): boolean {
-  if (!isRecord(value) || !strings(value, 'id', 'role', 'text', 'at') || !isOneOf(value.role, ROLES)) return false;
+  if (!isRecord(value) || !strings(value, CHAT_TEXTS) || !isOneOf(value.role, ROLES)) return false;
   if (!('proposal' in value)) return true;
   const proposal = value.proposal;
   return (
@@ -193,16 +216,19 @@ function isOneOf(value: unknown, allowed: readonly string[]): boolean {
   return typeof value === 'string' && allowed.includes(value);
 }
 
-function strings(record: Fields, ...names: string[]): boolean {
-  return names.every((name) => typeof record[name] === 'string');
+function strings(record: Fields, names: readonly string[]): boolean {
+  for (const name of names) if (typeof record[name] !== 'string') return false;
+  return true;
 }
 
-function optionalStrings(record: Fields, ...names: string[]): boolean {
-  return names.every((name) => record[name] === undefined || typeof record[name] === 'string');
+function optionalStrings(record: Fields, names: readonly string[]): boolean {
+  for (const name of names) if (record[name] !== undefined && typeof record[name] !== 'string') return false;
+  return true;
 }
 
-function optionalBooleans(record: Fields, ...names: string[]): boolean {
-  return names.every((name) => record[name] === undefined || typeof record[name] === 'boolean');
+function optionalBooleans(record: Fields, names: readonly string[]): boolean {
+  for (const name of names) if (record[name] !== undefined && typeof record[name] !== 'boolean') return false;
+  return true;
 }
 
 function isStringList(value: unknown): boolean {
