@@ -112,10 +112,11 @@ export class Inventory {
       const layer = candidates[i];
       if (layer.quantity.isZero()) continue;
       const part = smaller(layer.quantity, needed);
-      needed = needed.minus(part);
+      needed = part === needed ? ZERO : needed.minus(part);
       parts.push({ layer, quantity: part });
       taken.push({ lotId: layer.id, quantity: part, unitCost: layer.unitCost });
-      cost = cost.plus(part.times(layer.unitCost));
+      const partCost = part.times(layer.unitCost);
+      cost = cost === ZERO ? partCost : cost.plus(partCost);
     }
     return { product, parts, taken, cost };
   }
@@ -126,7 +127,7 @@ export class Inventory {
     let taken = ZERO;
     for (const { layer, quantity } of plan.parts) {
       layer.quantity = layer.quantity.minus(quantity);
-      taken = taken.plus(quantity);
+      taken = taken === ZERO ? quantity : taken.plus(quantity);
     }
     entry.stock = entry.stock.minus(taken);
     entry.value = this.valuation === 'average' ? layersValue(entry.layers) : entry.value.minus(plan.cost);

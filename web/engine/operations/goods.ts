@@ -26,9 +26,9 @@ export function purchaseGoods(ctx: PostingContext, op: Operation, goods: Goods, 
   const unitCost = base.div(goods.quantity);
   const captured = present(op.unitCost);
   if (captured !== undefined) {
-    if (!isAmountText(captured) || ctx.books.read(captured).times(goods.quantity).minus(base).abs().gt(CENT)) {
-      refuse(REFUSAL.purchaseUnitCost);
-    }
+    const stated = isAmountText(captured) ? ctx.books.read(captured).times(goods.quantity) : undefined;
+    // Most captured costs agree exactly; only a difference needs measuring.
+    if (!stated || (!stated.eq(base) && stated.minus(base).abs().gt(CENT))) refuse(REFUSAL.purchaseUnitCost);
   }
   return () => {
     ctx.inventory.add(goods.product, op.id, goods.quantity, unitCost);
