@@ -7,13 +7,29 @@ import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { zipSync } from 'fflate';
 import { reviewPractice } from '../practice/repair/reviewPractice';
-import { practiceWorkbookNear } from './practiceWorkbooks';
+import { practiceWorkbookNear, practiceWorkbookParts } from './practiceWorkbooks';
 
 const SIZES = [
-  { label: '10 MB', bytes: 10_000_000, runs: 3 },
-  { label: '50 MB', bytes: 50_000_000, runs: 3 },
+  { label: '10 MB', bytes: 10_000_000, runs: 3, emptyLedger: false },
+  { label: '50 MB', bytes: 50_000_000, runs: 3, emptyLedger: false },
+  // The same practice with the ledger's amounts left empty: every empty ledger cell is proposed
+  // as a link and each formula is walked before it may be written. (A SUMIF over a journal this
+  // long reads more cells than the insertion check walks, so the links stay pending.)
+  { label: '50 MB*', bytes: 50_000_000, runs: 3, emptyLedger: true },
 ];
+
+/** The generated practice with the formulas of the ledger sheet removed. */
+function withEmptyLedger(lines: number): Uint8Array {
+  const parts = practiceWorkbookParts({ lines });
+  const ledger = new TextDecoder().decode(parts['xl/worksheets/sheet2.xml']);
+  // "Concepto" is also read as an account-name heading; with two of them the journal is not recognised.
+  const strings = new TextDecoder().decode(parts['xl/sharedStrings.xml']);
+  parts['xl/sharedStrings.xml'] = new TextEncoder().encode(strings.replace('<si><t>Concepto</t></si>', '<si><t>Referencia</t></si>'));
+  parts['xl/worksheets/sheet2.xml'] = new TextEncoder().encode(ledger.replace(/<c r="[C-F]\d+" s="2"><f>[^<]*<\/f><v>[^<]*<\/v><\/c>/g, ''));
+  return zipSync(parts, { level: 6 });
+}
 const TARGET = { label: '50 MB', seconds: 20, megabytes: 2048 };
 
 interface Measure {
@@ -63,7 +79,9 @@ async function main() {
     console.log('reviewPractice de principio a fin (leer, revisar, vincular, escribir la copia)');
     console.log('tamaño  líneas   bytes del libro  bytes de la copia  hallazgos  cambios  mediana s  CPU s  pico MB');
     for (const size of SIZES) {
-      const { data, lines } = practiceWorkbookNear(size.bytes);
+      const near = practiceWorkbookNear(size.bytes);
+      const lines = near.lines;
+      const data = size.emptyLedger ? withEmptyLedger(lines) : near.data;
       const path = join(dir, `practica-${size.bytes}.xlsx`);
       writeFileSync(path, data);
       const child = spawnSync(process.execPath, [...process.execArgv, fileURLToPath(import.meta.url), '--measure', path, String(size.runs)], {
@@ -81,6 +99,7 @@ async function main() {
         console.log(`objetivo para ${TARGET.label}: menos de ${TARGET.seconds} s y ${TARGET.megabytes} MB — ${met ? 'cumplido' : 'NO cumplido'}`);
       }
     }
+    console.log('* mayor sin importes: cada celda vacía se propone como vínculo y se comprueba antes de escribirla');
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }
