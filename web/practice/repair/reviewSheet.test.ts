@@ -53,6 +53,20 @@ describe('the review sheet', () => {
     expect(copy.sheets.map((s) => s.name)).toEqual(['Diario', 'Revisión Ledgora']);
   });
 
+  it('writes the new entries with the prefixes a prefixed package uses', () => {
+    const MAIN = 'http://schemas.openxmlformats.org/spreadsheetml/2006/main';
+    const parts = packageParts({ sheets: { Diario: { A1: 1 } } });
+    parts['xl/workbook.xml'] = `<x:workbook xmlns:x="${MAIN}" xmlns:rel="${REL}"><x:sheets><x:sheet name="Diario" sheetId="1" rel:id="rId1"/></x:sheets></x:workbook>`;
+    const workbook = readWorkbook(zipParts(parts));
+    writeReviewSheet(workbook, [HEADER_ROW]);
+    const copy = finishPackage(workbook);
+    expect(partTexts(copy).get('xl/workbook.xml')).toBe(
+      `<x:workbook xmlns:x="${MAIN}" xmlns:rel="${REL}"><x:sheets><x:sheet name="Diario" sheetId="1" rel:id="rId1"/><x:sheet name="Revisión Ledgora" sheetId="2" rel:id="rId2"/></x:sheets>` +
+        '<x:calcPr calcId="191029" fullCalcOnLoad="1" forceFullCalc="1" calcMode="auto"/></x:workbook>',
+    );
+    expect(readWorkbook(copy).sheets.map((s) => s.name)).toEqual(['Diario', 'Revisión Ledgora']);
+  });
+
   it('replaces the content of an existing "Revisión Ledgora" in its own part', () => {
     const workbook = readWorkbook(buildWorkbook({ sheets: { Diario: { A1: 1 }, 'Revisión Ledgora': { A1: 'Viejo', A2: 'Viejo', A3: 'Viejo' } } }));
     writeReviewSheet(workbook, [HEADER_ROW]);
