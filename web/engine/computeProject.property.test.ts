@@ -295,6 +295,7 @@ describe('inventory under random purchases, sales and returns', () => {
       fc.property(steps, (plan) => {
         const result = computeProject(congelar(goodsProject(plan, 'average')));
         expect(result.inventory.every((row) => !row.quantity.startsWith('-'))).toBe(true);
+        expect(result.issues.map((issue) => issue.code)).not.toContain('INVENTORY_LEDGER');
         const stock = result.inventory.at(-1);
         const ledger = result.trialBalance.find((row) => row.account.code === '115.01');
         const drift = new Decimal(stock?.balance ?? '0').minus(ledger?.balanceDebit ?? '0').abs();

@@ -37,7 +37,7 @@ export function loadInitialStock(books: Books, inventory: Inventory): void {
       outgoing: '0',
       unitCost: toQuantity(unitCost),
       cost: '0.00',
-    });
+    }, quantity.times(unitCost));
   }
 }
 

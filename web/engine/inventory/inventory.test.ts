@@ -344,6 +344,15 @@ describe('inventory card against the ledger', () => {
     expect(detalle(result, 'INVENTORY_LEDGER')).toBe('Auxiliar 16000.00, mayor 6000.00.');
   });
 
+  it('does not mistake the cents each average sale rounds off for a difference', () => {
+    const sales = ['10', '11', '12', '13', '14'].map((day) => venta(`2026-01-${day}`, '200', { producto: 'OMEGA', cantidad: '1' }));
+    const result = run('average', [purchase50, ...sales]);
+    // Each sale posts 106.67 while the average layer loses 106.666…: the card shows 15466.67.
+    expect(result.inventory.at(-1)?.balance).toBe('15466.67');
+    expect(saldo(result, '115.01')).toBe('15466.65');
+    expect(codigos(result)).not.toContain('INVENTORY_LEDGER');
+  });
+
   it.each([
     ['10000.01', false],
     ['10000.02', true],

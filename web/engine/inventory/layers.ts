@@ -55,6 +55,12 @@ export class Inventory {
   /** Units each posted sale took, reduced as they are returned. */
   readonly takenBySale = new Map<string, SaleUnits>();
   private readonly products = new Map<string, ProductLayers>();
+  /**
+   * The value the movements carried into the books: initial stock at its cost, then
+   * each movement's rounded cost, signed. Unlike the layers' value it holds no
+   * sub-cent remainders, so it can be held against 115.01 without rounding noise.
+   */
+  private booked = ZERO;
 
   constructor(readonly valuation: Valuation) {}
 
@@ -64,6 +70,11 @@ export class Inventory {
 
   valueOf(product: string): Decimal {
     return this.products.get(product)?.value ?? ZERO;
+  }
+
+  /** The value the movements carried into the books, for the comparison with the ledger. */
+  bookedValue(): Decimal {
+    return this.booked;
   }
 
   /** Σ of every product's value, unrounded. */
@@ -170,8 +181,12 @@ export class Inventory {
     this.replace(entry, `avg:${product}`, quantity, unitCost);
   }
 
-  /** Writes the card row of a movement, with the product's stock and value after it. */
-  writeRow(row: Omit<InventoryRow, 'quantity' | 'balance'>): void {
+  /**
+   * Writes the card row of a movement, with the product's stock and value after it;
+   * `booked` is what the movement carried into the books (negative for an exit).
+   */
+  writeRow(row: Omit<InventoryRow, 'quantity' | 'balance'>, booked: Decimal): void {
+    this.booked = this.booked.plus(booked);
     const product = row.productId;
     this.rows.push({
       operationId: row.operationId,

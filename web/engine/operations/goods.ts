@@ -41,7 +41,7 @@ export function purchaseGoods(ctx: PostingContext, op: Operation, goods: Goods, 
       outgoing: '0',
       unitCost: toQuantity(unitCost),
       cost: toMoney(base),
-    });
+    }, base);
   };
 }
 
@@ -72,7 +72,7 @@ export function saleGoods(
       outgoing: toQuantity(goods.quantity),
       unitCost: toQuantity(cost.div(goods.quantity)),
       cost: toMoney(cost),
-    });
+    }, cost.neg());
   };
 }
 

@@ -123,7 +123,7 @@ function saleReturnGoods(
       outgoing: '0',
       unitCost: toQuantity(cost.div(goods.quantity)),
       cost: toMoney(cost),
-    });
+    }, cost);
     // The same units cannot be returned twice. Picks fill the items of one layer id and
     // cost in their order, so reducing each picked item by its pick is the same as
     // reducing that layer's items in order.
@@ -172,6 +172,6 @@ function purchaseReturnGoods(
       outgoing: toQuantity(goods.quantity),
       unitCost: toQuantity(cost.div(goods.quantity)),
       cost: toMoney(cost),
-    });
+    }, cost.neg());
   };
 }
