@@ -128,6 +128,22 @@ describe('FIFO layers', () => {
       expect(card(result).at(-1)).toBe('r 30 0 30 106.666667 3200.00 3200.00');
     });
 
+    it('accepts a cost confirmed as the card shows it when the layer cost has no end', () => {
+      const result = calcular(
+        proyecto({
+          manualEntries: [mixedOpening],
+          inventoryInitial: [stock20],
+          operations: [
+            compra('2026-01-03', '100', { id: 'third', producto: 'OMEGA', cantidad: '3' }),
+            venta('2026-01-08', '2300', { id: 'sale', producto: 'OMEGA', cantidad: '23' }),
+            devolucionVenta('2026-01-10', '100', 'sale', { id: 'r', producto: 'OMEGA', cantidad: '1', costoUnitario: '33.333333' }),
+          ],
+        }),
+      );
+      expect(card(result).at(-1)).toBe('r 1 0 1 33.33 33.33 33.33');
+      expect(codigos(result)).not.toContain('INVENTORY_LEDGER');
+    });
+
     it('refuses a confirmed cost that does not cover the units', () => {
       const result = runMixed(devolucionVenta('2026-01-10', '1100', 'sale', { id: 'r', producto: 'OMEGA', cantidad: '11', costoUnitario: '120' }));
       expect(rechazo(result, 'r')).toBe(REFUSAL.returnCostNotCovered);

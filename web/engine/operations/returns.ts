@@ -91,16 +91,17 @@ function saleReturnGoods(
   if (confirmedText === undefined && units.severalCosts && !goods.quantity.eq(remainingOfSale)) {
     refuse(REFUSAL.returnCostUnconfirmed);
   }
-  // A confirmed cost that is not a number matches no units.
+  // The user confirms the cost as the card shows it (six decimals at most): a layer
+  // bought at 100 ÷ 3 is confirmed as 33.333333. A cost that is not a number matches no units.
   const confirmed =
-    confirmedText === undefined ? undefined : isAmountText(confirmedText) ? ctx.books.read(confirmedText) : null;
+    confirmedText === undefined ? undefined : isAmountText(confirmedText) ? toQuantity(ctx.books.read(confirmedText)) : null;
 
   const picks: Array<{ item: TakenItem; quantity: Decimal }> = [];
   let toPlace = goods.quantity;
   const { items } = units;
   for (let i = units.next; i < items.length && isPositive(toPlace); i++) {
     const item = items[i];
-    if (confirmed === null || (confirmed !== undefined && !item.unitCost.eq(confirmed))) continue;
+    if (confirmed === null || (confirmed !== undefined && toQuantity(item.unitCost) !== confirmed)) continue;
     const part = smaller(item.quantity, toPlace);
     if (part.isZero()) continue;
     picks.push({ item, quantity: part });
