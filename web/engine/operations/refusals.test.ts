@@ -7,7 +7,6 @@ import {
   cobro,
   codigos,
   compra,
-  devolucionCompra,
   devolucionVenta,
   gasto,
   lineas,
