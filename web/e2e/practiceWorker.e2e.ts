@@ -64,7 +64,9 @@ test(
       expectThat(refused.error?.startsWith('El archivo no es un libro .xlsx/.xlsm que se pueda abrir'), `mensaje del lector tal cual: ${refused.error}`);
       expectEqual(await page.evaluate(() => (window as unknown as { startedWorkers: number }).startedWorkers), 2, 'un trabajador por revisión');
     } finally {
-      await server.close();
+      // The browser keeps its connections open until its context closes, which the runner does
+      // after this test; waiting for the server here would wait for that.
+      void server.close();
       await rm(outDir, { recursive: true, force: true });
     }
   },
