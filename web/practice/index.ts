@@ -10,3 +10,4 @@ export { reviewWorkbook, checkWorkbook, type WorkbookReview, type SheetSummary }
 export { REVIEW_SHEET, type Finding, type FindingCode, type Severity } from './findings';
 export type { WorkbookModel, SheetModel, CellRecord, Reference, ReferenceKind } from './workbookModel';
 export * from './links';
+export * from './repair';
