@@ -36,11 +36,14 @@ fi
 # Desktop host, once it exists.
 if [ -f "$top/host/CMakeLists.txt" ]; then
   if bash "$top/scripts/host-build.sh"; then
-    bash "$top/scripts/host-test.sh" "$results/ctest.log" || status=1
+    host_ok=1
+    bash "$top/scripts/host-test.sh" "$results/ctest.log" || { status=1; host_ok=0; }
     line="$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$results/ctest.log" | tail -n 1)"
     if [ -n "$line" ]; then
       total="$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line")"
       bad="$(sed -E 's/.* ([0-9]+) tests failed.*/\1/' <<<"$line")"
+      # A harness that fails after its tests passed still counts as one failure.
+      [ "$host_ok" -eq 0 ] && [ "$bad" -eq 0 ] && bad=1 && total=$((total + 1))
       add_counts $((total - bad)) "$bad"
     else
       add_counts 0 1
