@@ -110,7 +110,8 @@ function sortedByRow<T>(entry: ColumnCells<T>): ColumnCells<T> {
   };
 }
 
-function lowerBound(values: number[], wanted: number): number {
+/** First index whose value is not below `wanted`, in an ascending list. */
+export function lowerBound(values: number[], wanted: number): number {
   let lo = 0;
   let hi = values.length;
   while (lo < hi) {

@@ -40,7 +40,7 @@ function localName(qualified: string): string {
 }
 
 /** End of a start tag: the first ">" outside quoted attribute values. */
-function tagEnd(xml: string, from: number): number {
+export function tagEnd(xml: string, from: number): number {
   for (let i = from; i < xml.length; i++) {
     const code = xml.charCodeAt(i);
     if (code === 62) return i;

@@ -1,5 +1,7 @@
-import { cellPosition, columnLetters, columnNumber } from '../cellAddress';
+import { cellPosition, columnLetters } from '../cellAddress';
 import { scanReferences } from '../references';
+import { lowerBound } from '../sheetGrid';
+import { referenceRectangle, sheetFinder, type Rectangle } from '../expandReferences';
 import type { CellRecord, Reference, SheetModel, WorkbookModel } from '../workbookModel';
 
 // Walking the cells a formula refers to, for a model that does not change during the walk.
@@ -7,34 +9,7 @@ import type { CellRecord, Reference, SheetModel, WorkbookModel } from '../workbo
 // soon as it has seen enough: a journal column may hold hundreds of thousands of cells while
 // the checks that read it give up after a few dozen or a few thousand.
 
-export interface Rectangle {
-  firstColumn: number;
-  firstRow: number;
-  lastColumn: number;
-  lastRow: number;
-}
-
-const MAX_COLUMN = 16_384;
-const MAX_ROW = 1_048_576;
-
-/** The rectangle a reference covers, or nothing when it is outside the sheet or reversed. */
-export function referenceRectangle(ref: Reference): Rectangle | undefined {
-  let rect: Rectangle;
-  if (ref.kind === 'columns') {
-    rect = { firstColumn: columnNumber(ref.first), firstRow: 1, lastColumn: columnNumber(ref.last ?? ref.first), lastRow: MAX_ROW };
-  } else if (ref.kind === 'rows') {
-    const first = Number(ref.first.replace('$', ''));
-    rect = { firstColumn: 1, firstRow: first, lastColumn: MAX_COLUMN, lastRow: Number((ref.last ?? ref.first).replace('$', '')) };
-  } else {
-    const first = cellPosition(ref.first);
-    const last = ref.last === undefined ? first : cellPosition(ref.last);
-    rect = { firstColumn: first.column, firstRow: first.row, lastColumn: last.column, lastRow: last.row };
-  }
-  const inside = (column: number, row: number) => column >= 1 && column <= MAX_COLUMN && row >= 1 && row <= MAX_ROW;
-  if (!inside(rect.firstColumn, rect.firstRow) || !inside(rect.lastColumn, rect.lastRow)) return undefined;
-  if (rect.lastColumn < rect.firstColumn || rect.lastRow < rect.firstRow) return undefined;
-  return rect;
-}
+export { referenceRectangle, type Rectangle };
 
 export function contains(rect: Rectangle, column: number, row: number): boolean {
   return column >= rect.firstColumn && column <= rect.lastColumn && row >= rect.firstRow && row <= rect.lastRow;
@@ -103,25 +78,7 @@ function buildColumnIndex(sheet: SheetModel): ColumnIndex {
   return { columns: [...byColumn.keys()].sort((a, b) => a - b), byColumn };
 }
 
-function lowerBound(values: number[], wanted: number): number {
-  let lo = 0;
-  let hi = values.length;
-  while (lo < hi) {
-    const mid = (lo + hi) >>> 1;
-    if (values[mid] < wanted) lo = mid + 1;
-    else hi = mid;
-  }
-  return lo;
-}
 
-export function sheetFinder(workbook: WorkbookModel): (name: string) => SheetModel | undefined {
-  const byName = new Map<string, SheetModel>();
-  for (const sheet of workbook.sheets) {
-    const key = sheet.name.trim().toLowerCase();
-    if (!byName.has(key)) byName.set(key, sheet);
-  }
-  return (name) => byName.get(name.trim().toLowerCase());
-}
 
 /** Ranges are read through a per-column index of each sheet, built on first use. */
 function indexedCells(): Pick<CellRanges, 'eachCellIn' | 'countIn'> {
@@ -223,4 +180,3 @@ export function createCellRanges(workbook: WorkbookModel, indexed = true): CellR
     },
   };
 }
-

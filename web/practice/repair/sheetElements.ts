@@ -1,5 +1,6 @@
 import { cellPosition } from '../cellAddress';
 import { readXmlText } from '../xmlText';
+import { tagEnd } from '../xmlScanner';
 
 // Finding the elements of a worksheet's XML text that a repair edits: the sheet data, its rows
 // and its cells. Only positions are computed here; the edits themselves are text substitutions,
@@ -38,18 +39,6 @@ function isNameEnd(code: number): boolean {
   return isSpace(code) || code === 62 || code === 47; // ">" or "/"
 }
 
-/** End of a start tag: the ">" after `from`, skipping quoted attribute values. */
-function tagEnd(xml: string, from: number): number {
-  for (let i = from; i < xml.length; i++) {
-    const code = xml.charCodeAt(i);
-    if (code === 62) return i;
-    if (code === 34 || code === 39) {
-      i = xml.indexOf(code === 34 ? '"' : "'", i + 1);
-      if (i < 0) return -1;
-    }
-  }
-  return -1;
-}
 
 /** The element whose start tag begins at `start` (a "<" followed by `name`). */
 export function elementAt(xml: string, start: number, name: string): ElementSpan {
