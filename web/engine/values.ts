@@ -4,8 +4,9 @@ import { Decimal } from '../shared/decimal';
 export type DecimalInput = Decimal | string | number;
 
 const AMOUNT_TEXT = /^(?:\d+(?:\.\d+)?|\.\d+)$/;
-const ISO_DATE = /^(\d{4})-(\d{2})-(\d{2})$/;
 const PERIOD_TEXT = /^\d{4}-(?:0[1-9]|1[0-2])$/;
+const DASH = 45;
+const DIGIT_ZERO = 48;
 
 /** A random version-4 UUID in lower case; a time-and-random text where the platform has none. */
 export function newId(): string {
@@ -49,14 +50,26 @@ export function isAmountText(value: unknown): value is string {
 
 /** A YYYY-MM-DD text naming a real calendar day. */
 export function isIsoDate(value: unknown): value is string {
-  if (typeof value !== 'string') return false;
-  const match = ISO_DATE.exec(value);
-  if (!match) return false;
-  const year = Number(match[1]);
-  const month = Number(match[2]);
-  const day = Number(match[3]);
-  if (month < 1 || month > 12 || day < 1) return false;
+  // Read digit by digit: every entry and operation passes here, and a regular
+  // expression match would build its groups and texts each time.
+  if (typeof value !== 'string' || value.length !== 10) return false;
+  if (value.charCodeAt(4) !== DASH || value.charCodeAt(7) !== DASH) return false;
+  const year = digitsAt(value, 0, 4);
+  const month = digitsAt(value, 5, 2);
+  const day = digitsAt(value, 8, 2);
+  if (year < 0 || month < 1 || month > 12 || day < 1) return false;
   return day <= daysInMonth(year, month);
+}
+
+/** The number written by `count` ASCII digits from `start`, or -1 when one is not a digit. */
+function digitsAt(text: string, start: number, count: number): number {
+  let number = 0;
+  for (let i = start; i < start + count; i++) {
+    const digit = text.charCodeAt(i) - DIGIT_ZERO;
+    if (digit < 0 || digit > 9) return -1;
+    number = number * 10 + digit;
+  }
+  return number;
 }
 
 /** A YYYY-MM text with month 01 to 12. */
