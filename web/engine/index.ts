@@ -2,7 +2,7 @@ export { newId, toMoney, toQuantity, isAmountText, isIsoDate, inPeriod, isPeriod
 export { defaultChartOfAccounts, ACCOUNT } from './chart';
 export { createProject, MODES, OPERATION_LABELS, DEFAULT_PERIOD, ruleSetIdFor } from './project';
 export { createDemoProject, DEMO_NOTE } from './demo';
-export { validateProject, INCOMPATIBLE_PROJECT, MODE_REGIME_MISMATCH } from './validate';
+export { validateProject, checkProjectShape, INCOMPATIBLE_PROJECT, MODE_REGIME_MISMATCH } from './validate';
 export { computeProject } from './computeProject';
 export { OBSERVATIONS, severityOf, type ObservationCode } from './observations';
 export * from './taxes';

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { computeProject, createDemoProject, createProject, defaultChartOfAccounts, validateProject } from './index';
-import { INCOMPATIBLE_PROJECT, MODE_REGIME_MISMATCH } from './validate';
+import { INCOMPATIBLE_PROJECT, MODE_REGIME_MISMATCH, checkProjectShape } from './validate';
 import { congelar } from './testing/fixtures';
 import type { EngineResult, Mode } from './types';
 
@@ -171,5 +171,26 @@ describe('validateProject', () => {
     expect(Object.getPrototypeOf(copy)).toBe(Object.prototype);
     expect(Object.prototype.hasOwnProperty.call(copy, '__proto__')).toBe(true);
     expect((copy as { polluted?: boolean }).polluted).toBeUndefined();
+  });
+});
+
+describe('checkProjectShape', () => {
+  const valid = () => JSON.parse(JSON.stringify(createDemoProject('business'))) as Record<string, any>;
+
+  it('hands back the very value it was given, unchanged', () => {
+    const project = congelar(valid());
+    const before = JSON.stringify(project);
+    expect(checkProjectShape(project)).toBe(project);
+    expect(JSON.stringify(project)).toBe(before);
+  });
+
+  it('refuses what validateProject refuses, with the same messages', () => {
+    const unknownType = valid();
+    unknownType.operations[0].type = 'gift';
+    expect(() => checkProjectShape(unknownType)).toThrow(new Error(INCOMPATIBLE_PROJECT));
+    expect(() => checkProjectShape(null)).toThrow(new Error(INCOMPATIBLE_PROJECT));
+    const otherRegime = valid();
+    otherRegime.regime = '612';
+    expect(() => checkProjectShape(otherRegime)).toThrow(new Error(MODE_REGIME_MISMATCH));
   });
 });

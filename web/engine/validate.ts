@@ -10,9 +10,9 @@ export const MODE_REGIME_MISMATCH =
 
 type Fields = Record<string, unknown>;
 
-const ACCOUNT_TYPES = ['asset', 'liability', 'equity', 'income', 'cost', 'expense'];
-const NATURES = ['debit', 'credit'];
-const OPERATION_TYPES = [
+const ACCOUNT_TYPES: ReadonlySet<string> = new Set(['asset', 'liability', 'equity', 'income', 'cost', 'expense']);
+const NATURES: ReadonlySet<string> = new Set(['debit', 'credit']);
+const OPERATION_TYPES: ReadonlySet<string> = new Set([
   'purchase',
   'sale',
   'collection',
@@ -22,16 +22,17 @@ const OPERATION_TYPES = [
   'expense',
   'contribution',
   'adjustment',
-];
-const PAYMENT_METHODS = ['cash', 'bank', 'credit'];
-const ENTRY_KINDS = ['opening', 'income', 'expense', 'diary', 'adjustment'];
-const DOCUMENT_STATUSES = ['pending', 'confirmed', 'duplicate'];
-const ASSET_TYPES = ['depreciation', 'amortization'];
-const ROLES = ['user', 'assistant'];
-const PROPOSAL_KINDS = ['period', 'method', 'operation', 'note', 'clarification'];
-const INVENTORY_SYSTEMS = ['analytical', 'perpetual'];
-const VALUATIONS = ['fifo', 'average'];
+]);
+const PAYMENT_METHODS: ReadonlySet<string> = new Set(['cash', 'bank', 'credit']);
+const ENTRY_KINDS: ReadonlySet<string> = new Set(['opening', 'income', 'expense', 'diary', 'adjustment']);
+const DOCUMENT_STATUSES: ReadonlySet<string> = new Set(['pending', 'confirmed', 'duplicate']);
+const ASSET_TYPES: ReadonlySet<string> = new Set(['depreciation', 'amortization']);
+const ROLES: ReadonlySet<string> = new Set(['user', 'assistant']);
+const PROPOSAL_KINDS: ReadonlySet<string> = new Set(['period', 'method', 'operation', 'note', 'clarification']);
+const INVENTORY_SYSTEMS: ReadonlySet<string> = new Set(['analytical', 'perpetual']);
+const VALUATIONS: ReadonlySet<string> = new Set(['fifo', 'average']);
 const PATCH_KEYS = new Set(['period', 'inventorySystem', 'valuation']);
+const MODE_NAMES: ReadonlySet<string> = new Set(Object.keys(MODES));
 
 // Members that must be texts (or, for the optional ones, absent or of the given kind).
 const PROJECT_TEXTS = ['id', 'name', 'period', 'rfc', 'ruleSetId', 'createdAt', 'updatedAt'];
@@ -86,10 +87,19 @@ const LISTS = [
  * or is refused whole, and the value given is never changed.
  */
 export function validateProject(value: unknown): Project {
+  return cloneJson(checkProjectShape(value));
+}
+
+/**
+ * The check of validateProject without the copy, for a caller that owns a freshly
+ * parsed value and will not share it: the same value comes back, typed as a project,
+ * or the same error is raised.
+ */
+export function checkProjectShape(value: unknown): Project {
   if (
     !isRecord(value) ||
     value.schemaVersion !== 1 ||
-    !isOneOf(value.mode, Object.keys(MODES)) ||
+    !isOneOf(value.mode, MODE_NAMES) ||
     value.jurisdiction !== 'MX' ||
     value.currency !== 'MXN'
   ) {
@@ -97,7 +107,7 @@ export function validateProject(value: unknown): Project {
   }
   if (value.regime !== MODES[value.mode as keyof typeof MODES].regime) throw new Error(MODE_REGIME_MISMATCH);
   if (!isCompatible(value)) throw new Error(INCOMPATIBLE_PROJECT);
-  return cloneJson(value) as unknown as Project;
+  return value as unknown as Project;
 }
 
 function isCompatible(project: Fields): boolean {
@@ -212,8 +222,8 @@ function isRecord(value: unknown): value is Fields {
   return typeof value === 'object' && value !== null && !Array.isArray(value);
 }
 
-function isOneOf(value: unknown, allowed: readonly string[]): boolean {
-  return typeof value === 'string' && allowed.includes(value);
+function isOneOf(value: unknown, allowed: ReadonlySet<string>): boolean {
+  return typeof value === 'string' && allowed.has(value);
 }
 
 function strings(record: Fields, names: readonly string[]): boolean {
