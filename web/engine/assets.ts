@@ -40,7 +40,7 @@ export function postAssetCharges(books: Books): void {
     const built = buildLines(operationId, [
       [expenseAccount, charge, ZERO],
       [depreciation ? ACCOUNT.accumulatedDepreciation : ACCOUNT.accumulatedAmortization, ZERO, charge],
-    ]);
+    ], books.money);
     const entry: JournalEntry = {
       id: `op:${operationId}`,
       operationId,

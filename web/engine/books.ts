@@ -1,5 +1,6 @@
-import { Decimal } from '../shared/decimal';
+import type { Decimal } from '../shared/decimal';
 import { Ledger } from './ledger';
+import { rememberMoneyTexts, rememberReadings } from './remembered';
 import { observation, type ObservationCode, type ObservationPlace } from './observations';
 import type { Issue, JournalEntry, Operation, Project } from './types';
 import { inPeriod } from './values';
@@ -22,13 +23,17 @@ export interface Books {
   readonly postedIds: Set<string>;
   /** Reads a text that passed isAmountText. The same texts recur (rates, quantities), so each is read once. */
   readonly read: (text: string) => Decimal;
+  /** The value of a text that passes isAmountText, read once per text; undefined for anything else. */
+  readonly readAmount: (value: unknown) => Decimal | undefined;
+  /** toMoney, remembered per value: the same base, IVA and total recur on many lines. */
+  readonly money: (value: Decimal) => string;
   /** inPeriod for this period, remembered per date text. */
   readonly isInPeriod: (date: unknown) => boolean;
 }
 
 export function openBooks(project: Project): Books {
   const period = typeof project.period === 'string' ? project.period : '';
-  const numerals = new Map<string, Decimal>();
+  const { read, readAmount } = rememberReadings();
   const dates = new Map<string, boolean>();
   return {
     project,
@@ -41,14 +46,9 @@ export function openBooks(project: Project): Books {
     postedOperations: [],
     posted: new Set(),
     postedIds: new Set(),
-    read: (text) => {
-      let value = numerals.get(text);
-      if (value === undefined) {
-        value = new Decimal(text.trim());
-        numerals.set(text, value);
-      }
-      return value;
-    },
+    read,
+    readAmount,
+    money: rememberMoneyTexts(),
     isInPeriod: (date) => {
       if (typeof date !== 'string') return false;
       let inside = dates.get(date);

@@ -2,7 +2,6 @@ import type { Decimal } from '../shared/decimal';
 import { toCents } from './decimals';
 import { type LineAmount } from './ledger';
 import type { EntryLine } from './types';
-import { toMoney } from './values';
 
 /** One line to be: account, debit, credit. */
 export type Triple = readonly [accountCode: string, debit: Decimal, credit: Decimal];
@@ -14,20 +13,22 @@ export interface BuiltLines {
 
 /**
  * Lines of an engine-generated entry: triples with nothing on either side are
- * dropped, the rest are numbered "<owner>:<position>" and written with two decimals.
+ * dropped, the rest are numbered "<owner>:<position>" and written with two decimals
+ * by `writeMoney` (toMoney, or the books' remembered version of it).
  */
-export function buildLines(ownerId: string, triples: readonly Triple[]): BuiltLines {
+export function buildLines(ownerId: string, triples: readonly Triple[], writeMoney: (value: Decimal) => string): BuiltLines {
   const lines: EntryLine[] = [];
   const amounts: LineAmount[] = [];
-  for (const [accountCode, debit, credit] of triples) {
+  for (let i = 0; i < triples.length; i++) {
+    const [accountCode, debit, credit] = triples[i];
     if (debit.isZero() && credit.isZero()) continue;
     const roundedDebit = toCents(debit);
     const roundedCredit = toCents(credit);
     lines.push({
       id: `${ownerId}:${lines.length}`,
       accountCode,
-      debit: toMoney(roundedDebit),
-      credit: toMoney(roundedCredit),
+      debit: writeMoney(roundedDebit),
+      credit: writeMoney(roundedCredit),
     });
     amounts.push({ debit: roundedDebit, credit: roundedCredit });
   }

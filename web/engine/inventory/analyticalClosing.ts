@@ -45,7 +45,7 @@ export function postAnalyticalClosing(books: Books): void {
   }
 
   const operationId = `analytical:${books.period}`;
-  const built = buildLines(operationId, triples);
+  const built = buildLines(operationId, triples, books.money);
   // Each line keeps only its net side; lines that net to nothing go (ids keep their numbers).
   const lines: EntryLine[] = [];
   const amounts: LineAmount[] = [];

@@ -3,6 +3,7 @@ import type { Books } from '../books';
 import type { Triple } from '../entryLines';
 import type { Inventory } from '../inventory/layers';
 import type { EntryKind, Operation } from '../types';
+import type { FiguresBook } from './figures';
 import type { ProgressBook } from './progress';
 
 /** Everything the posting of one operation reads. */
@@ -13,6 +14,7 @@ export interface PostingContext {
   /** Every operation of the project by id; when two share an id the one stored last wins. */
   readonly byId: ReadonlyMap<string, Operation>;
   readonly perpetual: boolean;
+  readonly figures: FiguresBook;
 }
 
 /** Base, IVA and total of one operation, each rounded to cents. */

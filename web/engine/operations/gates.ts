@@ -26,49 +26,55 @@ const ONE = new Decimal(1);
  * operation's amount and rate when it passed, null otherwise.
  */
 export function passGates(books: Books, state: GateState, op: Operation): GatedAmounts | null {
-  const operationId = op.id;
-  const place = { operationId };
   if (state.seenIds.has(op.id)) {
-    raise(books, 'DUPLICATE_OPERATION', [op.description], place);
+    raise(books, 'DUPLICATE_OPERATION', [op.description], placeOf(op));
     return null;
   }
   state.seenIds.add(op.id);
 
   if (op.confirmed !== true) {
-    raise(books, 'OPERATION_PENDING', [op.description], place);
+    raise(books, 'OPERATION_PENDING', [op.description], placeOf(op));
     return null;
   }
   if (op.referenceOnly === true) {
     // Kept only so that this month's collections and payments can refer to it.
-    if (!isOpeningReferenceShape(op, books.periodStart)) raise(books, 'REFERENCE_OPENING', [op.description], place);
+    if (!isOpeningReferenceShape(op, books.periodStart)) raise(books, 'REFERENCE_OPENING', [op.description], placeOf(op));
     return null;
   }
   if (!books.isInPeriod(op.date)) {
-    raise(books, 'OPERATION_PERIOD', [op.description, String(op.date)], place);
+    raise(books, 'OPERATION_PERIOD', [op.description, String(op.date)], placeOf(op));
     return null;
   }
-  const amount = isAmountText(op.amount) ? books.read(op.amount) : undefined;
-  const vatRate = isAmountText(op.vatRate) ? books.read(op.vatRate) : undefined;
+  const amount = books.readAmount(op.amount);
+  const vatRate = books.readAmount(op.vatRate);
   if (!amount || amount.isZero() || !vatRate || vatRate.gt(ONE)) {
-    raise(books, 'OPERATION_AMOUNT', [op.description], place);
+    raise(books, 'OPERATION_AMOUNT', [op.description], placeOf(op));
     return null;
   }
   const invoice = present(op.invoiceId);
   if (INVOICED.has(op.type) && invoice !== undefined && state.postedInvoices.has(invoice.toUpperCase())) {
-    raise(books, 'DUPLICATE_UUID', [invoice], place);
+    raise(books, 'DUPLICATE_UUID', [invoice], placeOf(op));
     return null;
   }
   const product = present(op.productId);
   const quantity = present(op.quantity);
   if ((product === undefined) !== (quantity === undefined)) {
-    raise(books, 'PRODUCT_QUANTITY', [op.description], place);
+    raise(books, 'PRODUCT_QUANTITY', [op.description], placeOf(op));
     return null;
   }
-  if (quantity !== undefined && (!isAmountText(quantity) || books.read(quantity).isZero())) {
-    raise(books, 'QUANTITY', [quantity], place);
-    return null;
+  if (quantity !== undefined) {
+    const units = books.readAmount(quantity);
+    if (!units || units.isZero()) {
+      raise(books, 'QUANTITY', [quantity], placeOf(op));
+      return null;
+    }
   }
   return { amount, vatRate };
+}
+
+/** Where an observation about the operation points; built only when one is raised. */
+function placeOf(op: Operation): { operationId: string } {
+  return { operationId: op.id };
 }
 
 /** A reference-only document that can stand for a balance owed at the start of the period. */

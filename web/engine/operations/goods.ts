@@ -4,7 +4,7 @@ import { ACCOUNT } from '../chart';
 import type { Triple } from '../entryLines';
 import { REFUSAL, refuse } from '../refusals';
 import type { Operation } from '../types';
-import { isAmountText, toMoney, toQuantity } from '../values';
+import { toMoney, toQuantity } from '../values';
 import type { PostingContext } from './context';
 import { present } from './gates';
 
@@ -14,11 +14,12 @@ export interface Goods {
   readonly quantity: Decimal;
 }
 
-export function goodsOf(op: Operation, read: (text: string) => Decimal): Goods | undefined {
+export function goodsOf(op: Operation, readAmount: (value: unknown) => Decimal | undefined): Goods | undefined {
   const product = present(op.productId);
   const quantity = present(op.quantity);
-  if (product === undefined || quantity === undefined || !isAmountText(quantity)) return undefined;
-  return { product, quantity: read(quantity) };
+  if (product === undefined || quantity === undefined) return undefined;
+  const units = readAmount(quantity);
+  return units === undefined ? undefined : { product, quantity: units };
 }
 
 /** A purchase opens a layer at base ÷ quantity; a captured unit cost is only checked. */
@@ -26,7 +27,7 @@ export function purchaseGoods(ctx: PostingContext, op: Operation, goods: Goods, 
   const unitCost = base.div(goods.quantity);
   const captured = present(op.unitCost);
   if (captured !== undefined) {
-    const stated = isAmountText(captured) ? ctx.books.read(captured).times(goods.quantity) : undefined;
+    const stated = ctx.books.readAmount(captured)?.times(goods.quantity);
     // Most captured costs agree exactly; only a difference needs measuring.
     if (!stated || (!stated.eq(base) && stated.minus(base).abs().gt(CENT))) refuse(REFUSAL.purchaseUnitCost);
   }

@@ -1,5 +1,4 @@
 import { raise, type Books } from '../books';
-import { toCents } from '../decimals';
 import { ACCOUNT } from '../chart';
 import { postChecked } from '../entryCheck';
 import { buildLines } from '../entryLines';
@@ -9,6 +8,7 @@ import { REFUSAL, Refusal } from '../refusals';
 import type { JournalEntry, Operation } from '../types';
 import type { OperationAmounts, PostingContext } from './context';
 import { INVOICED, passGates, present, type GateState, type GatedAmounts } from './gates';
+import { FiguresBook } from './figures';
 import { goodsOf } from './goods';
 import { ProgressBook } from './progress';
 import { planOperation } from './rules';
@@ -27,23 +27,36 @@ export function postOperations(books: Books, inventory: Inventory): void {
     progress: new ProgressBook(),
     byId,
     perpetual: books.project.inventorySystem !== 'analytical',
+    figures: new FiguresBook(),
   };
   const gates: GateState = { seenIds: new Set(), postedInvoices: new Set() };
 
-  for (const op of [...operations].sort(byDate)) {
+  for (const op of inDateOrder(operations)) {
     const gated = passGates(books, gates, op);
     if (gated) postOperation(ctx, gates, op, gated);
   }
 }
 
+/**
+ * The operations sorted by date, stable. Most projects are captured in order: when
+ * every date is a text and none comes before the one above it, sorting would change
+ * nothing and is skipped.
+ */
+function inDateOrder(operations: readonly Operation[]): readonly Operation[] {
+  for (let i = 0; i < operations.length; i++) {
+    const inOrder = typeof operations[i].date === 'string' && (i === 0 || byDate(operations[i - 1], operations[i]) <= 0);
+    if (!inOrder) return [...operations].sort(byDate);
+  }
+  return operations;
+}
+
 function postOperation(ctx: PostingContext, gates: GateState, op: Operation, gated: GatedAmounts): void {
   const { books } = ctx;
-  const base = toCents(gated.amount);
-  const vat = toCents(base.times(gated.vatRate));
+  const { base, vat, total } = ctx.figures.of(gated.amount, gated.vatRate);
   const amounts: OperationAmounts = {
     base,
     vat,
-    total: base.plus(vat),
+    total,
     settlement: op.paymentMethod === 'cash' ? ACCOUNT.cash : ACCOUNT.bank,
     onAccount: op.paymentMethod === 'credit',
   };
@@ -53,7 +66,7 @@ function postOperation(ctx: PostingContext, gates: GateState, op: Operation, gat
   let commit: (() => void) | undefined;
   try {
     const plan = planOperation(ctx, op, amounts);
-    built = buildLines(op.id, plan.triples);
+    built = buildLines(op.id, plan.triples, books.money);
     commit = plan.commit;
     entry = {
       id: `op:${op.id}`,
@@ -61,7 +74,7 @@ function postOperation(ctx: PostingContext, gates: GateState, op: Operation, gat
       date: op.date,
       concept: op.description,
       kind: plan.kind,
-      sourceIds: [...listOf(op.sourceIds)],
+      sourceIds: listOf(op.sourceIds).slice(),
       lines: built.lines,
     };
   } catch (error) {
@@ -83,7 +96,7 @@ function postOperation(ctx: PostingContext, gates: GateState, op: Operation, gat
   if (op.type === 'collection' || op.type === 'payment') {
     ctx.progress.settle(relatedId, base);
   } else if (op.type === 'sale_return' || op.type === 'purchase_return') {
-    ctx.progress.recordReturn(relatedId, base, amounts.onAccount, goodsOf(op, books.read)?.quantity);
+    ctx.progress.recordReturn(relatedId, base, amounts.onAccount, goodsOf(op, books.readAmount)?.quantity);
   }
 }
 

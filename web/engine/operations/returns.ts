@@ -59,9 +59,9 @@ export function returnGoods(
   base: Decimal,
   triples: Triple[],
 ): (() => void) | undefined {
-  const originalGoods = goodsOf(original, ctx.books.read);
+  const originalGoods = goodsOf(original, ctx.books.readAmount);
   if (!originalGoods) return undefined;
-  const goods = goodsOf(op, ctx.books.read);
+  const goods = goodsOf(op, ctx.books.readAmount);
   if (!goods || goods.product !== originalGoods.product) refuse(REFUSAL.returnProductQuantity);
   const progress = ctx.progress.of(original.id);
   if (progress.returnedQuantity.plus(goods.quantity).gt(originalGoods.quantity)) {

@@ -55,7 +55,7 @@ function purchase(ctx: PostingContext, op: Operation, a: OperationAmounts): Plan
         [ACCOUNT.vatPaid, a.vat, ZERO],
         [a.settlement, ZERO, a.total],
       ];
-  const goods = goodsOf(op, ctx.books.read);
+  const goods = goodsOf(op, ctx.books.readAmount);
   const commit = goods ? purchaseGoods(ctx, op, goods, a.base) : undefined;
   return { kind: a.onAccount ? 'diary' : 'expense', triples, commit };
 }
@@ -72,7 +72,7 @@ function sale(ctx: PostingContext, op: Operation, a: OperationAmounts): Plan {
         [ACCOUNT.sales, ZERO, a.base],
         [ACCOUNT.vatCollected, ZERO, a.vat],
       ];
-  const goods = goodsOf(op, ctx.books.read);
+  const goods = goodsOf(op, ctx.books.readAmount);
   const commit = goods ? saleGoods(ctx, op, goods, triples) : undefined;
   return { kind: a.onAccount ? 'diary' : 'income', triples, commit };
 }

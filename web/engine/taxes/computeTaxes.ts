@@ -14,19 +14,22 @@ const BUSINESS_ISR_RATE = new Decimal('0.30');
  * The monthly federal tax working paper: IVA on a cash basis and the provisional ISR.
  * Each missing datum ends the calculation with its note and status "incomplete"; the ISR is
  * only computed, and the paper only a "draft", when everything it depends on was confirmed.
+ * `read` reads the amounts of the entries and operations; the engine passes its remembered
+ * readings so that no text is read twice in one computation.
  */
 export function computeTaxes(
   project: Project,
   entries: readonly JournalEntry[],
   postedOperations: readonly Operation[],
   issues: readonly Issue[],
+  read: (text: string) => Decimal = amountOf,
 ): TaxPaper {
   const config = project.taxConfig;
   const notes: string[] = [TAX_NOTES.PRELIMINARY];
 
-  const vat = vatOnCashBasis(entries);
+  const vat = vatOnCashBasis(entries, read);
   let vatDue = vat.collected.minus(vat.paid);
-  const { revenue, deductions } = incomeAndDeductions(project.mode, postedOperations);
+  const { revenue, deductions } = incomeAndDeductions(project.mode, postedOperations, read);
 
   const paper = (isrBase: string | null = null, isr: string | null = null): TaxPaper => ({
     vatCollected: toMoney(vat.collected),

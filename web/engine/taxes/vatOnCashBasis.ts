@@ -12,19 +12,33 @@ export interface VatFigures {
   paid: Decimal;
 }
 
-/** IVA effectively collected and paid in the period; opening balances are not movements. */
-export function vatOnCashBasis(entries: readonly JournalEntry[]): VatFigures {
+/**
+ * IVA effectively collected and paid in the period; opening balances are not movements.
+ * `read` reads each line amount; the engine passes its remembered readings, since the
+ * same amounts recur on many lines.
+ */
+export function vatOnCashBasis(entries: readonly JournalEntry[], read: (text: string) => Decimal = amountOf): VatFigures {
   let collected = new Decimal(0);
   let paid = new Decimal(0);
   for (const entry of entries) {
     if (entry.kind === 'opening') continue;
     for (const line of entry.lines) {
       if (line.accountCode === VAT_COLLECTED_ACCOUNT) {
-        collected = collected.plus(amountOf(line.credit)).minus(amountOf(line.debit));
+        collected = minus(plus(collected, read(line.credit)), read(line.debit));
       } else if (line.accountCode === VAT_PAID_ACCOUNT) {
-        paid = paid.plus(amountOf(line.debit)).minus(amountOf(line.credit));
+        paid = minus(plus(paid, read(line.debit)), read(line.credit));
       }
     }
   }
   return { collected, paid };
+}
+
+// Every running figure is already the result of an operation (or the zero it started
+// from), so adding or taking away a zero would give back the same value: it is skipped.
+function plus(sum: Decimal, value: Decimal): Decimal {
+  return value.isZero() ? sum : sum.plus(value);
+}
+
+function minus(sum: Decimal, value: Decimal): Decimal {
+  return value.isZero() ? sum : sum.minus(value);
 }
