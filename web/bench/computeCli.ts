@@ -8,8 +8,10 @@ if (!path) {
   process.stderr.write('Uso: compute <proyecto.json>\n');
   process.exit(2);
 }
-// The parsed value belongs to this process alone, so it is checked in place rather than copied.
-const project = checkProjectShape(JSON.parse(readFileSync(path, 'utf8')));
+// The file is read as bytes and then decoded: on Node 20 that is faster than asking
+// readFileSync for text. The parsed value belongs to this process alone, so it is
+// checked in place rather than copied.
+const project = checkProjectShape(JSON.parse(readFileSync(path).toString('utf8')));
 const result = computeProject(project);
 const lines = result.trialBalance.map(
   (row) => `${row.account.code}\t${row.balanceDebit}\t${row.balanceCredit}\t${row.account.name}`,
