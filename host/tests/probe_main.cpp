@@ -6,10 +6,19 @@
 //   --snapshot PNG    the web view's content
 //   --screen PNG      the whole (virtual) screen, i.e. the window as displayed
 //   --shrink          ask for a window smaller than the minimum; "shrunk" is the size obtained
+//   --save-to PATH    a stand-in save dialog answers PATH ("" = the user cancels); the dialogs
+//                     asked for are reported as "dialogs"
+//   --heartbeat       measure how long the window's thread was kept busy while the script ran:
+//                     "stalls" (longest gap of a 1 ms timer, and the sum of gaps over 5 ms) and
+//                     "bridgeMs" (time spent in the command bridge)
 //   --timeout SEC     give up (exit 3) if the page has not loaded by then (default 60)
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <filesystem>
+#include <memory>
+#include <optional>
 #include <chrono>
 #include <fstream>
 #include <iostream>
@@ -24,13 +33,37 @@ namespace {
 
 struct Options {
   std::string script, snapshot, screen;
+  std::optional<std::string> save_to;
+  bool heartbeat = false;
   bool shrink = false;
   int timeout = 60;
 };
 
+class StandInDialog final : public ledgora::platform::SaveDialog {
+ public:
+  StandInDialog(std::string answer, nlohmann::json& log) : answer_(std::move(answer)), log_(log) {}
+  void ask(const ledgora::platform::SaveDialogSpec& spec,
+           std::function<void(std::optional<std::filesystem::path>)> done) override {
+    nlohmann::json entry = {{"title", spec.title}, {"defaultName", spec.default_name}, {"filter", nullptr}};
+    if (spec.filter) entry["filter"] = {spec.filter->name, spec.filter->extension};
+    log_.push_back(entry);
+    if (answer_.empty()) return done(std::nullopt);
+    done(std::filesystem::path(answer_));
+  }
+
+ private:
+  std::string answer_;
+  nlohmann::json& log_;
+};
+
 class Probe final : public ledgora::platform::ShellProbe {
  public:
-  explicit Probe(Options options) : options_(std::move(options)) {}
+  explicit Probe(Options options) : options_(std::move(options)) {
+    if (options_.save_to) dialog_ = std::make_unique<StandInDialog>(*options_.save_to, dialogs_);
+  }
+
+  ledgora::platform::SaveDialog* save_dialog() override { return dialog_.get(); }
+  void watch_bridge(std::function<std::chrono::nanoseconds()> meter) override { bridge_time_ = std::move(meter); }
 
   void page_loaded(ledgora::platform::PageDriver& page) override {
     page_ = &page;
@@ -42,11 +75,34 @@ class Probe final : public ledgora::platform::ShellProbe {
   }
 
  private:
+  // A 1 ms timer on the window's thread: any gap beyond it is time something else held the thread.
+  void beat() {
+    auto now = std::chrono::steady_clock::now();
+    double gap = std::chrono::duration<double, std::milli>(now - last_beat_).count();
+    last_beat_ = now;
+    longest_gap_ = std::max(longest_gap_, gap);
+    if (gap > 5) stalled_ += gap;
+    if (beating_) page_->after(1, [this] { beat(); });
+  }
+
   void run_script() {
     if (options_.script.empty()) return take_snapshot();
     std::ifstream in(options_.script);
     std::string body((std::istreambuf_iterator<char>(in)), {});
-    page_->run_script(body, [this](ledgora::Result<std::string> result) {
+    std::chrono::nanoseconds bridge_before{0};
+    if (options_.heartbeat) {
+      beating_ = true;
+      last_beat_ = std::chrono::steady_clock::now();
+      if (bridge_time_) bridge_before = bridge_time_();
+      beat();
+    }
+    page_->run_script(body, [this, bridge_before](ledgora::Result<std::string> result) {
+      if (options_.heartbeat) {
+        beating_ = false;
+        report_["stalls"] = {{"longestMs", longest_gap_}, {"over5msTotalMs", stalled_}};
+        if (bridge_time_) report_["bridgeMs"] = std::chrono::duration<double, std::milli>(bridge_time_() - bridge_before).count();
+      }
+      if (options_.save_to) report_["dialogs"] = dialogs_;
       if (result.ok())
         report_["script"] = nlohmann::json::parse(*result, nullptr, false);
       else
@@ -88,6 +144,12 @@ class Probe final : public ledgora::platform::ShellProbe {
   }
 
   Options options_;
+  nlohmann::json dialogs_ = nlohmann::json::array();
+  std::unique_ptr<StandInDialog> dialog_;
+  std::function<std::chrono::nanoseconds()> bridge_time_;
+  bool beating_ = false;
+  std::chrono::steady_clock::time_point last_beat_;
+  double longest_gap_ = 0, stalled_ = 0;
   ledgora::platform::PageDriver* page_ = nullptr;
   nlohmann::json report_ = nlohmann::json::object();
 };
@@ -103,6 +165,8 @@ int main(int argc, char** argv) {
     else if (a == "--snapshot") options.snapshot = next();
     else if (a == "--screen") options.screen = next();
     else if (a == "--shrink") options.shrink = true;
+    else if (a == "--save-to") options.save_to = next();
+    else if (a == "--heartbeat") options.heartbeat = true;
     else if (a == "--timeout") options.timeout = std::stoi(next());
     else {
       std::cerr << "ledgora-probe: unknown option " << a << "\n";

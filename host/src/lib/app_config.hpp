@@ -23,6 +23,9 @@ inline constexpr std::string_view kHost = "app";
 inline constexpr std::string_view kOrigin = "ledgora://app";
 inline constexpr std::string_view kEntryUrl = "ledgora://app/index.html";
 
+// The name of the page's message channel to the host (window.webkit.messageHandlers.<name>).
+inline constexpr std::string_view kPageChannel = "ledgora";
+
 // Sent with every HTML page. The page reaches the host through the web view's script-message
 // channel, not through fetch, so no IPC source is needed; the embedded assets are served from
 // the application origin itself, which is also named explicitly where a shell would put its

@@ -8,6 +8,7 @@
 #include "../platform/user_dirs.hpp"
 #include "app_config.hpp"
 #include "asset_catalog.hpp"
+#include "command_bridge.hpp"
 #include "command_table.hpp"
 
 namespace ledgora {
@@ -36,7 +37,7 @@ Result<void> set_up(SharedStates& states, const std::function<Result<std::filesy
 
 namespace {
 
-platform::ShellSpec shell_spec() {
+platform::ShellSpec shell_spec(CommandBridge& bridge, const std::string& token) {
   platform::ShellSpec spec;
   spec.app_id = std::string(config::kAppId);
   spec.scheme = std::string(config::kScheme);
@@ -52,22 +53,40 @@ platform::ShellSpec shell_spec() {
     return platform::SchemeResponse{asset.status, std::move(asset.content_type), std::move(asset.headers),
                                      std::move(asset.body)};
   };
+  spec.page_channel = std::string(config::kPageChannel);
+  spec.page_script = page_bridge_script(token, config::kPageChannel);
+  spec.on_page_call = [&bridge](platform::PageCall call, platform::PageReply reply) {
+    bridge.handle(std::move(call), std::move(reply));
+  };
+  spec.receive_upload = [&bridge](std::string_view path, std::string_view token, platform::ByteBuffer body) {
+    return bridge.receive_upload(path, token, std::move(body));
+  };
   return spec;
 }
 
 }  // namespace
 
 int run_desktop(platform::ShellProbe* probe, std::ostream& errors) {
-  // 1. The shell, with the configuration, the embedded assets and the command table. The command
-  // bridge will hand `commands` and `states` to the shell here; until then the page has no
-  // channel to the host and the table is empty.
+  // 1. The shell, with the configuration, the embedded assets and the command bridge.
   SharedStates states;
-  [[maybe_unused]] const CommandTable commands = application_commands();
-  auto shell = platform::create_shell(shell_spec(), probe);
+  auto token = new_page_token();
+  if (!token) {
+    errors << config::kShellFatalMessage << ' ' << token.error() << std::endl;
+    return 1;
+  }
+  HostServices services;
+  services.post_to_main = platform::post_to_main_thread;
+  services.files = &platform::system_export_files();
+  services.open_uri = platform::open_with_default_handler;
+  CommandBridge bridge(application_commands(), states, std::move(services), *token, std::string(config::kOrigin));
+  auto shell = platform::create_shell(shell_spec(bridge, *token), probe);
   if (!shell) {
     errors << config::kShellFatalMessage << ' ' << shell.error() << std::endl;
     return 1;
   }
+  platform::SaveDialog* dialog = probe ? probe->save_dialog() : nullptr;
+  bridge.set_save_dialog(dialog ? dialog : &(*shell)->save_dialog());
+  if (probe) probe->watch_bridge([&bridge] { return bridge.main_thread_time(); });
 
   // 2. The event loop; set-up runs inside it before anything else is dispatched.
   auto keys = platform::system_key_store(std::string(config::kKeyService), std::string(config::kKeyAccount));
@@ -79,7 +98,5 @@ int run_desktop(platform::ShellProbe* probe, std::ostream& errors) {
   // 3. The window was closed.
   return 0;
 }
-
-CommandTable application_commands() { return CommandTable{}; }
 
 }  // namespace ledgora

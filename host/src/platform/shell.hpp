@@ -2,7 +2,10 @@
 // served from the embedded assets. Each platform implements it once (platform/<os>/).
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,6 +13,7 @@
 #include <vector>
 
 #include "../lib/result.hpp"
+#include "desktop.hpp"
 
 namespace ledgora::platform {
 
@@ -23,12 +27,41 @@ struct WindowSpec {
   std::string url;  // what the web view loads first
 };
 
+// A byte buffer that is not cleared when it is allocated: a large upload is written straight into
+// it by the thread that reads it.
+class ByteBuffer {
+ public:
+  ByteBuffer() = default;
+  explicit ByteBuffer(std::size_t size) : data_(new std::uint8_t[size]), size_(size) {}
+  std::uint8_t* data() { return data_.get(); }
+  const std::uint8_t* data() const { return data_.get(); }
+  std::size_t size() const { return size_; }
+
+ private:
+  std::unique_ptr<std::uint8_t[]> data_;
+  std::size_t size_ = 0;
+};
+
 struct SchemeResponse {
   int status = 200;
   std::string content_type;
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;
 };
+
+// One call from the page, as the page's channel carried it. The host checks the token and the
+// document before anything else.
+struct PageCall {
+  std::string token;
+  std::string command;
+  std::string args_json;   // the named arguments, as JSON text
+  std::string bytes_name;    // the argument handed over as bytes instead of JSON, if any
+  std::string bytes_upload;  // the upload that carried those bytes
+  std::string page_uri;  // the address of the document the view showed when the call arrived
+};
+
+// Answers a call once, on the window's thread, with the envelope text the page script reads.
+using PageReply = std::function<void(std::string envelope)>;
 
 struct ShellSpec {
   std::string app_id;
@@ -38,8 +71,15 @@ struct ShellSpec {
   // Answers every request for a path of the application origin. Runs on a worker thread (large
   // assets take a while to decompress), so it must be safe to call from any thread.
   std::function<SchemeResponse(std::string_view path)> serve;
-  // The command bridge attaches here once it exists: it will install the page's call channel
-  // and run the commands against the shared states.
+  // Injected at document start into the application's own top-level document: it gives the
+  // page its `window.ledgoraHost` object.
+  std::string page_script;
+  std::string page_channel;  // the name of the page's message handler
+  // Receives every call of the page, on the window's thread.
+  std::function<void(PageCall, PageReply)> on_page_call;
+  // Receives the body of a POST to the application origin, with the page's token, on the
+  // window's thread once the body has been read; the response goes back to the page.
+  std::function<SchemeResponse(std::string_view path, std::string_view token, ByteBuffer body)> receive_upload;
 };
 
 // Test seam: lets a test drive the running window on its thread. Not used by the program itself.
@@ -66,6 +106,10 @@ class ShellProbe {
   virtual ~ShellProbe() = default;
   // Called once, when the first page load of the window has finished.
   virtual void page_loaded(PageDriver& page) = 0;
+  // A stand-in for the native save dialog, or nothing to use the real one.
+  virtual SaveDialog* save_dialog() { return nullptr; }
+  // Reads the time the window's thread has spent in the command bridge so far.
+  virtual void watch_bridge(std::function<std::chrono::nanoseconds()> main_thread_time) { (void)main_thread_time; }
 };
 
 struct ShellRun {
@@ -81,6 +125,8 @@ class Shell {
   // dispatched, the shell creates the window (which starts loading the page) and calls `setup`;
   // a failure there closes the window and ends the loop. Returns when the window is closed.
   virtual ShellRun run(const std::function<Result<void>()>& setup) = 0;
+  // The native save dialog, modal to the window.
+  virtual SaveDialog& save_dialog() = 0;
 };
 
 // Builds the shell (toolkit, web-view runtime, application origin). A failure here is the

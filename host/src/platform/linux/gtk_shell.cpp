@@ -9,6 +9,9 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <chrono>
+#include <memory>
+#include <optional>
 
 #include "../shell.hpp"
 #include "../user_dirs.hpp"
@@ -72,6 +75,75 @@ void choose_renderer() {
   setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
 }
 
+std::string js_string(JSCValue* object, const char* name) {
+  JSCValue* value = jsc_value_object_get_property(object, name);
+  std::string text;
+  if (value && jsc_value_is_string(value)) {
+    char* raw = jsc_value_to_string(value);
+    text = raw;
+    g_free(raw);
+  }
+  if (value) g_object_unref(value);
+  return text;
+}
+
+// The native save dialog on the window's thread. GTK answers asynchronously through `response`,
+// so the window keeps drawing while the dialog is open.
+struct DialogJob {
+  GtkFileChooserNative* dialog = nullptr;
+  std::function<void(std::optional<std::filesystem::path>)> done;
+};
+
+void on_dialog_response(GtkNativeDialog* dialog, gint response, gpointer data) {
+  std::unique_ptr<DialogJob> job(static_cast<DialogJob*>(data));
+  std::optional<std::filesystem::path> chosen;
+  // Escape answers DELETE_EVENT, closing the window CANCEL: everything but ACCEPT is a cancel.
+  if (response == GTK_RESPONSE_ACCEPT) {
+    if (gchar* file = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
+      chosen = std::filesystem::path(file);
+      g_free(file);
+    }
+  }
+  g_object_unref(dialog);
+  job->done(std::move(chosen));
+}
+
+class GtkSaveDialog final : public SaveDialog {
+ public:
+  explicit GtkSaveDialog(GtkWidget** window) : window_(window) {}
+
+  void ask(const SaveDialogSpec& spec, std::function<void(std::optional<std::filesystem::path>)> done) override {
+    if (!*window_) return done(std::nullopt);
+    GtkFileChooserNative* dialog = gtk_file_chooser_native_new(spec.title.c_str(), GTK_WINDOW(*window_),
+                                                               GTK_FILE_CHOOSER_ACTION_SAVE, "_Guardar", "_Cancelar");
+    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+    gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+    gtk_file_chooser_set_local_only(chooser, TRUE);
+    // GTK would start in the working directory; the user's documents folder is the usual place.
+    const char* documents = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
+    gtk_file_chooser_set_current_folder(chooser, documents && g_file_test(documents, G_FILE_TEST_IS_DIR) ? documents : g_get_home_dir());
+    gtk_file_chooser_set_current_name(chooser, spec.default_name.c_str());
+    if (spec.filter) {
+      GtkFileFilter* filter = gtk_file_filter_new();
+      gtk_file_filter_set_name(filter, spec.filter->name.c_str());
+      std::string pattern = "*.";
+      for (char c : spec.filter->extension) {
+        char up = static_cast<char>(g_ascii_toupper(c)), low = static_cast<char>(g_ascii_tolower(c));
+        pattern += up == low ? std::string(1, c) : std::string("[") + low + up + "]";
+      }
+      gtk_file_filter_add_pattern(filter, pattern.c_str());
+      gtk_file_chooser_add_filter(chooser, filter);  // takes the floating reference
+    }
+    auto* job = new DialogJob{dialog, std::move(done)};
+    g_signal_connect(dialog, "response", G_CALLBACK(on_dialog_response), job);
+    gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
+  }
+
+ private:
+  GtkWidget** window_;
+};
+
 class GtkShell final : public Shell, public PageDriver {
  public:
   GtkShell(ShellSpec spec, ShellProbe* probe) : spec_(std::move(spec)), probe_(probe) {
@@ -118,6 +190,8 @@ class GtkShell final : public Shell, public PageDriver {
     setup_ = nullptr;
     return outcome_;
   }
+
+  SaveDialog& save_dialog() override { return save_dialog_; }
 
   // PageDriver (tests only).
   void run_script(std::string body, std::function<void(Result<std::string>)> done) override {
@@ -202,14 +276,58 @@ class GtkShell final : public Shell, public PageDriver {
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
     webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
-    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "settings", settings, nullptr));
+    // The page's channel to the host: a message handler with reply, and the script that wraps it
+    // in window.ledgoraHost, injected only into the application's own top-level document.
+    WebKitUserContentManager* content = webkit_user_content_manager_new();
+    if (spec_.on_page_call) {
+      std::string allowed = origin_ + "/*";
+      const char* allow_list[] = {allowed.c_str(), nullptr};
+      WebKitUserScript* script =
+          webkit_user_script_new(spec_.page_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                 WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
+      webkit_user_content_manager_add_script(content, script);
+      webkit_user_script_unref(script);
+      webkit_user_content_manager_register_script_message_handler_with_reply(content, spec_.page_channel.c_str(), nullptr);
+      std::string signal = "script-message-with-reply-received::" + spec_.page_channel;
+      g_signal_connect(content, signal.c_str(), G_CALLBACK(&GtkShell::on_page_call), this);
+    }
+    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "settings", settings,
+                                         "user-content-manager", content, nullptr));
     g_object_unref(settings);
+    g_object_unref(content);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(&GtkShell::on_decide_policy), this);
     g_signal_connect(view_, "load-changed", G_CALLBACK(&GtkShell::on_load_changed), this);
 
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
     gtk_widget_show_all(window_);
     webkit_web_view_load_uri(view_, w.url.c_str());
+  }
+
+  // A call from the page: read the message on this thread (the JavaScript value lives here), then
+  // let the bridge check and dispatch it. The answer goes back through the kept reply object.
+  static gboolean on_page_call(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                               gpointer self_ptr) {
+    auto* self = static_cast<GtkShell*>(self_ptr);
+    PageCall call;
+    if (jsc_value_is_object(message)) {
+      call.token = js_string(message, "t");
+      call.command = js_string(message, "c");
+      call.args_json = js_string(message, "a");
+      call.bytes_name = js_string(message, "n");
+      // Large byte arrays were posted to the application origin first; the message names them.
+      if (!call.bytes_name.empty()) call.bytes_upload = js_string(message, "b");
+    }
+    call.page_uri = self->view_ ? self->page_uri() : "";
+    JSCContext* context = JSC_CONTEXT(g_object_ref(jsc_value_get_context(message)));
+    webkit_script_message_reply_ref(reply);
+    auto holder = std::shared_ptr<WebKitScriptMessageReply>(reply, webkit_script_message_reply_unref);
+    auto context_holder = std::shared_ptr<JSCContext>(context, g_object_unref);
+    self->spec_.on_page_call(std::move(call), [holder, context_holder](std::string envelope) {
+      JSCValue* value = jsc_value_new_string(context_holder.get(), envelope.c_str());
+      webkit_script_message_reply_return_value(holder.get(), value);
+      g_object_unref(value);
+    });
+    return TRUE;
   }
 
   static gboolean on_loop_ready(gpointer self_ptr) {
@@ -235,6 +353,53 @@ class GtkShell final : public Shell, public PageDriver {
     gtk_main_quit();
   }
 
+  // A byte array the page posts to its own origin. The body is read by GIO off this thread into a
+  // buffer of the announced length, so the window's thread never copies or parses it.
+  struct UploadJob {
+    GtkShell* shell;
+    WebKitURISchemeRequest* request;
+    GInputStream* body;
+    std::string path;
+    std::string token;
+    ByteBuffer buffer;
+    ~UploadJob() {
+      g_object_unref(body);
+      g_object_unref(request);
+    }
+  };
+
+  void receive_upload(WebKitURISchemeRequest* request, std::string path) {
+    SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+    const char* token = headers ? soup_message_headers_get_one(headers, "X-Ledgora-Token") : nullptr;
+    // WebKit hands custom schemes no Content-Length: the page script states the length itself.
+    const char* stated = headers ? soup_message_headers_get_one(headers, "X-Ledgora-Length") : nullptr;
+    goffset length = stated ? g_ascii_strtoll(stated, nullptr, 10) : 0;
+    GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
+    if (!spec_.receive_upload || !token || length <= 0 || !body) {
+      if (body) g_object_unref(body);
+      finish_request(request, SchemeResponse{400, "text/plain", {{"Content-Type", "text/plain"}}, "solicitud incompleta"});
+      return;
+    }
+    auto* job = new UploadJob{this, WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)), body, std::move(path), token,
+                              ByteBuffer(static_cast<std::size_t>(length))};
+    g_input_stream_read_all_async(body, job->buffer.data(), job->buffer.size(), G_PRIORITY_DEFAULT, nullptr,
+                                  &GtkShell::on_upload_read, job);
+  }
+
+  static void on_upload_read(GObject* stream, GAsyncResult* result, gpointer data) {
+    // Fewer bytes than stated is an incomplete upload; the page script states the exact length.
+    std::unique_ptr<UploadJob> job(static_cast<UploadJob*>(data));
+    gsize read = 0;
+    GError* error = nullptr;
+    bool complete = g_input_stream_read_all_finish(G_INPUT_STREAM(stream), result, &read, &error);
+    g_clear_error(&error);
+    if (!complete || read != job->buffer.size()) {
+      finish_request(job->request, SchemeResponse{400, "text/plain", {{"Content-Type", "text/plain"}}, "cuerpo incompleto"});
+      return;
+    }
+    finish_request(job->request, job->shell->spec_.receive_upload(job->path, job->token, std::move(job->buffer)));
+  }
+
   static void on_scheme_request(WebKitURISchemeRequest* request, gpointer self_ptr) {
     auto* self = static_cast<GtkShell*>(self_ptr);
     const char* uri = webkit_uri_scheme_request_get_uri(request);
@@ -245,6 +410,8 @@ class GtkShell final : public Shell, public PageDriver {
       return;
     }
     const char* path = webkit_uri_scheme_request_get_path(request);
+    const char* method = webkit_uri_scheme_request_get_http_method(request);
+    if (method && std::string_view(method) == "POST") return self->receive_upload(request, path ? path : "");
     auto* job = new ServeJob{self->spec_.serve, path ? path : "", {}, WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request))};
     GTask* task = g_task_new(nullptr, nullptr, &on_served, nullptr);
     g_task_set_task_data(task, job, [](gpointer p) { delete static_cast<ServeJob*>(p); });
@@ -330,6 +497,7 @@ class GtkShell final : public Shell, public PageDriver {
   const std::function<Result<void>()>* setup_ = nullptr;
   ShellRun outcome_;
   bool probe_told_ = false;
+  GtkSaveDialog save_dialog_{&window_};
 };
 
 }  // namespace
