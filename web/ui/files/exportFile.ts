@@ -10,7 +10,9 @@ const BLOB_LIFETIME_MS = 10_000;
 export async function exportFile(bytes: Uint8Array, suggestedName: string): Promise<void> {
   const name = safeFileName(suggestedName);
   if (isDesktopHost()) {
-    const written = await invokeHost('save_export', { data: Array.from(bytes), name });
+    // The byte array itself, not an array of numbers: the host's bridge hands it over as raw bytes,
+    // so a large workbook is neither turned into millions of numbers here nor parsed as JSON there.
+    const written = await invokeHost('save_export', { data: bytes, name });
     if (written === null || written === undefined || written === '') throw new Error(EXPORT_CANCELLED_MESSAGE);
     return;
   }

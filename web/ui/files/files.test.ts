@@ -48,10 +48,11 @@ describe('export through the desktop host', () => {
     return invoke;
   }
 
-  it('sends the bytes as plain numbers under the safe name', async () => {
+  it('hands the byte array itself to the host under the safe name', async () => {
     const invoke = hostAnswering('C:\\Users\\ana\\reporte_final_.xlsx');
-    await exportFile(new Uint8Array([0, 127, 255]), '../reporte:final?.xlsx');
-    expect(invoke).toHaveBeenCalledWith('save_export', { data: [0, 127, 255], name: 'reporte_final_.xlsx' });
+    const bytes = new Uint8Array([0, 127, 255]);
+    await exportFile(bytes, '../reporte:final?.xlsx');
+    expect(invoke).toHaveBeenCalledWith('save_export', { data: bytes, name: 'reporte_final_.xlsx' });
   });
 
   it.each([null, ''])('treats the answer %j as a cancelled dialog', async (answer) => {
