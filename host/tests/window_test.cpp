@@ -10,6 +10,7 @@
 
 #include "lib/app_config.hpp"
 #include "platform/child_process.hpp"
+#include "support/probe_run.hpp"
 #include "support/temp_dir.hpp"
 
 namespace ledgora {
@@ -18,12 +19,13 @@ namespace {
 using namespace std::chrono_literals;
 using nlohmann::json;
 namespace fs = std::filesystem;
+using test::data_dir;
+using test::home_dir;
+using test::run_probe;
+using test::ProbeRun;
 
 const fs::path kDist = LEDGORA_WEB_DIST;
 const fs::path kScreenshots = LEDGORA_SCREENSHOTS;
-
-fs::path home_dir() { return std::getenv("HOME"); }
-fs::path data_dir() { return fs::path(std::getenv("XDG_DATA_HOME")) / "mx.ledgora.desktop"; }
 
 std::string sha256_hex(const std::string& bytes) {
   unsigned char digest[32];
@@ -32,31 +34,6 @@ std::string sha256_hex(const std::string& bytes) {
   std::string hex;
   for (unsigned i = 0; i < size; ++i) hex += "0123456789abcdef"[digest[i] >> 4], hex += "0123456789abcdef"[digest[i] & 15];
   return hex;
-}
-
-struct ProbeRun {
-  platform::ChildExit exit;
-  json report;
-  std::string stderr_text;
-};
-
-ProbeRun run_probe(const std::string& script, std::vector<std::string> extra = {}) {
-  fs::path script_file = home_dir() / "probe-script.js";
-  test::write_bytes(script_file, script);
-  platform::ChildSpec spec;
-  spec.argv = {LEDGORA_PROBE, "--script", script_file.string()};
-  spec.argv.insert(spec.argv.end(), extra.begin(), extra.end());
-  auto child = platform::ChildProcess::start(spec);
-  EXPECT_TRUE(child.ok());
-  ProbeRun run;
-  if (!child.ok()) return run;
-  auto exit = child->wait(90s);
-  EXPECT_TRUE(exit) << "the probe did not end";
-  if (exit) run.exit = *exit;
-  run.stderr_text = child->stderr_text();
-  auto line = child->stdout_text();
-  run.report = json::parse(line.substr(0, line.find('\n')), nullptr, false);
-  return run;
 }
 
 // Runs in the page once it has loaded.

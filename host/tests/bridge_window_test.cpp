@@ -1,0 +1,203 @@
+// The command bridge through the real window under Xvfb: the page calls the host as the front end
+// does, through window.ledgoraHost, and everything it asks for is checked on disk.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "platform/child_process.hpp"
+#include "support/probe_run.hpp"
+#include "support/temp_dir.hpp"
+
+namespace ledgora {
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+namespace fs = std::filesystem;
+using test::home_dir;
+using test::run_probe;
+
+void expect_clean_exit(const test::ProbeRun& run) {
+  EXPECT_TRUE(run.exit.exited && run.exit.code == 0) << run.stderr_text;
+  EXPECT_TRUE(run.report.contains("script")) << run.report.dump() << run.stderr_text;
+}
+
+TEST(Bridge, ThePageSavesListsAndDeletesProjectsThatSurviveARestart) {
+  auto first = run_probe(R"JS(
+    const host = window.ledgoraHost;
+    const project = (id, extra) => ({ id, jurisdiction: 'MX', schemaVersion: 1, currency: 'MXN', ...extra });
+    const steps = {};
+    steps.empty = await host.invoke('projects_load', {});
+    steps.saved = await host.invoke('project_save', { project: project('p1', { nombre: 'Abarrotes Lupita', futuro: { a: [1, 2.5] } }) });
+    await host.invoke('project_save', { project: project('p2') });
+    steps.deleted = await host.invoke('project_delete', { id: 'p2' });
+    steps.incompatible = await host.invoke('project_save', { project: { id: 'p3', jurisdiction: 'mx', schemaVersion: 1 } }).catch((e) => e);
+    steps.numericId = await host.invoke('project_delete', { id: 5 }).catch((e) => e);
+    steps.loaded = await host.invoke('projects_load', {});
+    return steps;
+  )JS");
+  expect_clean_exit(first);
+  const json p1 = {{"id", "p1"}, {"jurisdiction", "MX"}, {"schemaVersion", 1}, {"currency", "MXN"},
+                   {"nombre", "Abarrotes Lupita"}, {"futuro", {{"a", {1, 2.5}}}}};
+  const json& steps = first.report["script"];
+  EXPECT_EQ(steps["empty"], json::array());
+  EXPECT_EQ(steps["saved"], nullptr);
+  EXPECT_EQ(steps["deleted"], nullptr);
+  EXPECT_EQ(steps["incompatible"], "Proyecto incompatible con Ledgora México.");
+  EXPECT_EQ(steps["numericId"], "invalid args `id` for command `project_delete`: expected a string, found a number");
+  EXPECT_EQ(steps["loaded"], json::array({p1}));
+
+  auto second = run_probe("return await window.ledgoraHost.invoke('projects_load', {});");
+  expect_clean_exit(second);
+  EXPECT_EQ(second.report["script"], json::array({p1}));
+}
+
+TEST(Bridge, CallsWithAForgedOrMissingTokenAreRefusedAndTheTokenStaysHidden) {
+  auto run = run_probe(R"JS(
+    const channel = window.webkit.messageHandlers.ledgora;
+    const project = { id: 'intruso', jurisdiction: 'MX', schemaVersion: 1 };
+    const call = (t) => channel.postMessage({ t, c: 'project_save', a: JSON.stringify({ project }), n: '', b: '' }).then(JSON.parse);
+    const upload = await fetch('/__ledgora/upload', { method: 'POST', body: new Uint8Array(4),
+      headers: { 'X-Ledgora-Token': '0'.repeat(64), 'X-Ledgora-Length': '4' } });
+    const host = window.ledgoraHost;
+    let replaced = 'no';
+    try { window.ledgoraHost = { invoke: async () => 'falso' }; replaced = window.ledgoraHost === host ? 'no' : 'yes'; } catch (e) { replaced = 'threw'; }
+    return {
+      forged: await call('0'.repeat(64)),
+      missing: await call(undefined),
+      upload: upload.status,
+      frozen: Object.isFrozen(host),
+      replaced,
+      tokenInSource: /[0-9a-f]{64}/.test(String(host.invoke)),
+      loaded: await host.invoke('projects_load', {}),
+    };
+  )JS");
+  expect_clean_exit(run);
+  const json& r = run.report["script"];
+  const std::string refused = "Llamada rechazada: la página no presentó la clave de esta sesión.";
+  EXPECT_EQ(r["forged"], json({{"err", refused}}));
+  EXPECT_EQ(r["missing"], json({{"err", refused}}));
+  EXPECT_EQ(r["upload"], 403);
+  EXPECT_EQ(r["frozen"], true);
+  EXPECT_NE(r["replaced"], "yes");
+  EXPECT_EQ(r["tokenInSource"], false);
+  EXPECT_EQ(r["loaded"], json::array()) << "nothing was saved";
+}
+
+// The same bytes the page builds, for comparing with what was written.
+std::string pattern_bytes(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 31 + (i >> 8)) & 255);
+  return bytes;
+}
+
+constexpr const char* kPatternJs = R"JS(
+const pattern = (size) => { const b = new Uint8Array(size); for (let i = 0; i < size; i++) b[i] = (i * 31 + (i >> 8)) & 255; return b; };
+)JS";
+
+TEST(Bridge, SaveExportWritesTheExactBytesWhereTheDialogSays) {
+  const fs::path target = home_dir() / "Informe enero.xlsx";
+  test::write_bytes(target, "versión anterior");
+  auto run = run_probe(std::string(kPatternJs) + R"JS(
+    const host = window.ledgoraHost;
+    return {
+      typed: await host.invoke('save_export', { data: pattern(3000000), name: 'reportes/Informe.XLSX' }),
+      plain: await host.invoke('save_export', { data: [80, 75, 3, 4], name: 'respaldo.ledgora' }),
+      over: await host.invoke('save_export', { data: [0, 300], name: 'a.xlsx' }).catch((e) => e),
+    };
+  )JS", {"--save-to", target.string()});
+  expect_clean_exit(run);
+  const json& r = run.report["script"];
+  EXPECT_EQ(r["typed"], target.string());
+  EXPECT_EQ(r["plain"], target.string());
+  EXPECT_EQ(r["over"], "invalid args `data` for command `save_export`: expected an array of integers from 0 to 255, found 300 at index 1");
+  EXPECT_EQ(test::read_bytes(target), std::string("PK\x03\x04", 4)) << "the second export replaced the first";
+  EXPECT_EQ(run.report["dialogs"],
+            json::array({{{"title", "Guardar copia de Ledgora"}, {"defaultName", "Informe.XLSX"}, {"filter", {"Libro de Excel", "xlsx"}}},
+                         {{"title", "Guardar copia de Ledgora"}, {"defaultName", "respaldo.ledgora"}, {"filter", nullptr}}}))
+      << "no dialog for the refused call";
+  for (const auto& entry : fs::directory_iterator(home_dir()))
+    EXPECT_EQ(entry.path().filename().string().find(".ledgora-"), std::string::npos) << entry.path();
+
+  // The first export's bytes, checked on their own run.
+  auto again = run_probe(std::string(kPatternJs) + "return await window.ledgoraHost.invoke('save_export', { data: pattern(3000000), name: 'x.xlsx' });",
+                         {"--save-to", target.string()});
+  expect_clean_exit(again);
+  EXPECT_TRUE(test::read_bytes(target) == pattern_bytes(3000000)) << "the written file differs from the page's bytes";
+}
+
+TEST(Bridge, TheRealSaveDialogTakesThePathTypedIntoIt) {
+  const fs::path chosen = home_dir() / "Elegido.xlsx";
+  auto probe = test::start_probe(R"JS(
+    return await window.ledgoraHost.invoke('save_export', { data: new Uint8Array([80, 75, 5, 6]), name: 'Informe.xlsx' });
+  )JS");
+  ASSERT_TRUE(probe.ok());
+  auto search = platform::ChildProcess::start(
+      {{"timeout", "60", "xdotool", "search", "--sync", "--onlyvisible", "--name", "^Guardar copia de Ledgora$"}, {}, {}});
+  ASSERT_TRUE(search.ok());
+  auto found = search->wait(70s);
+  ASSERT_TRUE(found && found->exited && found->code == 0) << "no save dialog appeared";
+  std::string window = search->stdout_text().substr(0, search->stdout_text().find('\n'));
+  std::this_thread::sleep_for(500ms);  // let the dialog take its focus
+  for (std::vector<std::string> step : {std::vector<std::string>{"xdotool", "windowfocus", "--sync", window},
+                                        {"xdotool", "key", "--clearmodifiers", "ctrl+a"},
+                                        {"xdotool", "type", "--delay", "5", chosen.string()},
+                                        {"xdotool", "key", "Return"}}) {
+    auto tool = platform::ChildProcess::start({step, {}, {}});
+    ASSERT_TRUE(tool.ok());
+    auto done = tool->wait(30s);
+    ASSERT_TRUE(done && done->exited && done->code == 0) << step[1] << ": " << tool->stderr_text();
+  }
+  auto run = test::finish_probe(*probe);
+  expect_clean_exit(run);
+  EXPECT_EQ(run.report["script"], chosen.string());
+  EXPECT_EQ(test::read_bytes(chosen), std::string("PK\x05\x06", 4));
+}
+
+TEST(Bridge, OpenExternalGivesTheLinkUnchangedToTheDesktopsHandler) {
+  // A stand-in browser and mail program, registered the way desktops register theirs.
+  const fs::path opened = home_dir() / "abiertos.txt";
+  const fs::path handler = home_dir() / "navegador-de-prueba.sh";
+  test::write_bytes(handler, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + opened.string() + "'\n");
+  fs::permissions(handler, fs::perms::owner_all);
+  const fs::path apps = fs::path(std::getenv("XDG_DATA_HOME")) / "applications";
+  fs::create_directories(apps);
+  test::write_bytes(apps / "navegador-de-prueba.desktop",
+                    "[Desktop Entry]\nType=Application\nName=Navegador de prueba\nExec=" + handler.string() +
+                        " %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;x-scheme-handler/mailto;\n");
+  fs::create_directories(std::getenv("XDG_CONFIG_HOME"));
+  test::write_bytes(fs::path(std::getenv("XDG_CONFIG_HOME")) / "mimeapps.list",
+                    "[Default Applications]\nx-scheme-handler/http=navegador-de-prueba.desktop\n"
+                    "x-scheme-handler/https=navegador-de-prueba.desktop\nx-scheme-handler/mailto=navegador-de-prueba.desktop\n");
+
+  auto run = run_probe(R"JS(
+    const open = (url) => window.ledgoraHost.invoke('open_external', { url }).catch((e) => e);
+    return [
+      await open('HTTPS://www.sat.gob.mx/Consulta?rfc=XAXX010101000'),
+      await open('mailto:contador@example.com?subject=Balanza'),
+      await open('javascript:alert(1)'),
+      await open('file:///etc/passwd'),
+      await open('Visita la página del SAT'),
+    ];
+  )JS");
+  expect_clean_exit(run);
+  EXPECT_EQ(run.report["script"], json::array({nullptr, nullptr, "Tipo de enlace no permitido.", "Tipo de enlace no permitido.", "Enlace inválido."}));
+  std::string lines;
+  for (int i = 0; i < 100; ++i) {  // the handler runs on its own; the host does not wait for it
+    lines = test::read_bytes(opened);
+    if (std::count(lines.begin(), lines.end(), '\n') >= 2) break;
+    std::this_thread::sleep_for(100ms);
+  }
+  std::vector<std::string> got;
+  for (std::size_t start = 0, end; (end = lines.find('\n', start)) != std::string::npos; start = end + 1)
+    got.push_back(lines.substr(start, end - start));
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, (std::vector<std::string>{"HTTPS://www.sat.gob.mx/Consulta?rfc=XAXX010101000",
+                                           "mailto:contador@example.com?subject=Balanza"}));
+}
+
+}  // namespace
+}  // namespace ledgora
