@@ -53,6 +53,20 @@ TEST(Bridge, ThePageSavesListsAndDeletesProjectsThatSurviveARestart) {
   auto second = run_probe("return await window.ledgoraHost.invoke('projects_load', {});");
   expect_clean_exit(second);
   EXPECT_EQ(second.report["script"], json::array({p1}));
+
+  // The developer tool reads the same store through the same table.
+  auto tool = platform::ChildProcess::start({{LEDGORA_COMMANDS, "--data-dir", test::data_dir().string(), "projects_load"}, {}, {}});
+  ASSERT_TRUE(tool.ok());
+  auto done = tool->wait(30s);
+  ASSERT_TRUE(done && done->exited && done->code == 0) << tool->stderr_text();
+  EXPECT_EQ(json::parse(tool->stdout_text()), json::array({p1}));
+  auto refused = platform::ChildProcess::start(
+      {{LEDGORA_COMMANDS, "--data-dir", test::data_dir().string(), "project_delete", R"({"id":5})"}, {}, {}});
+  ASSERT_TRUE(refused.ok());
+  done = refused->wait(30s);
+  ASSERT_TRUE(done && done->exited);
+  EXPECT_EQ(done->code, 1);
+  EXPECT_EQ(refused->stderr_text(), "invalid args `id` for command `project_delete`: expected a string, found a number\n");
 }
 
 TEST(Bridge, CallsWithAForgedOrMissingTokenAreRefusedAndTheTokenStaysHidden) {
@@ -107,6 +121,7 @@ TEST(Bridge, SaveExportWritesTheExactBytesWhereTheDialogSays) {
       typed: await host.invoke('save_export', { data: pattern(3000000), name: 'reportes/Informe.XLSX' }),
       plain: await host.invoke('save_export', { data: [80, 75, 3, 4], name: 'respaldo.ledgora' }),
       over: await host.invoke('save_export', { data: [0, 300], name: 'a.xlsx' }).catch((e) => e),
+      tooLarge: await host.invoke('save_export', { data: new Uint8Array(250000001), name: 'a.xlsx' }).catch((e) => e),
     };
   )JS", {"--save-to", target.string()});
   expect_clean_exit(run);
@@ -114,11 +129,12 @@ TEST(Bridge, SaveExportWritesTheExactBytesWhereTheDialogSays) {
   EXPECT_EQ(r["typed"], target.string());
   EXPECT_EQ(r["plain"], target.string());
   EXPECT_EQ(r["over"], "invalid args `data` for command `save_export`: expected an array of integers from 0 to 255, found 300 at index 1");
+  EXPECT_EQ(r["tooLarge"], "El archivo supera el límite de exportación de 250 MB.");
   EXPECT_EQ(test::read_bytes(target), std::string("PK\x03\x04", 4)) << "the second export replaced the first";
   EXPECT_EQ(run.report["dialogs"],
             json::array({{{"title", "Guardar copia de Ledgora"}, {"defaultName", "Informe.XLSX"}, {"filter", {"Libro de Excel", "xlsx"}}},
                          {{"title", "Guardar copia de Ledgora"}, {"defaultName", "respaldo.ledgora"}, {"filter", nullptr}}}))
-      << "no dialog for the refused call";
+      << "no dialog for the refused calls";
   for (const auto& entry : fs::directory_iterator(home_dir()))
     EXPECT_EQ(entry.path().filename().string().find(".ledgora-"), std::string::npos) << entry.path();
 

@@ -10,6 +10,7 @@
 #include "asset_catalog.hpp"
 #include "command_bridge.hpp"
 #include "command_table.hpp"
+#include "file_export.hpp"
 
 namespace ledgora {
 
@@ -58,6 +59,9 @@ platform::ShellSpec shell_spec(CommandBridge& bridge, const std::string& token) 
   spec.on_page_call = [&bridge](platform::PageCall call, platform::PageReply reply) {
     bridge.handle(std::move(call), std::move(reply));
   };
+  // Uploads carry only export files: one over the export limit is refused before it is read.
+  spec.max_upload_bytes = messages::kExportLimitBytes;
+  spec.upload_too_large = std::string(messages::kExportTooLarge);
   spec.receive_upload = [&bridge](std::string_view path, std::string_view token, platform::ByteBuffer body) {
     return bridge.receive_upload(path, token, std::move(body));
   };

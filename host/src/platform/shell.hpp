@@ -80,6 +80,9 @@ struct ShellSpec {
   // Receives the body of a POST to the application origin, with the page's token, on the
   // window's thread once the body has been read; the response goes back to the page.
   std::function<SchemeResponse(std::string_view path, std::string_view token, ByteBuffer body)> receive_upload;
+  // Larger uploads are answered 413 with `upload_too_large` before their body is read.
+  std::size_t max_upload_bytes = 0;
+  std::string upload_too_large;
 };
 
 // Test seam: lets a test drive the running window on its thread. Not used by the program itself.

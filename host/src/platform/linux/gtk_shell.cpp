@@ -380,8 +380,19 @@ class GtkShell final : public Shell, public PageDriver {
       finish_request(request, SchemeResponse{400, "text/plain", {{"Content-Type", "text/plain"}}, "solicitud incompleta"});
       return;
     }
+    auto refuse = [&](int status, const std::string& text) {
+      g_object_unref(body);
+      finish_request(request, SchemeResponse{status, "text/plain; charset=utf-8", {{"Content-Type", "text/plain; charset=utf-8"}}, text});
+    };
+    if (static_cast<std::uint64_t>(length) > spec_.max_upload_bytes) return refuse(413, spec_.upload_too_large);
+    ByteBuffer buffer;
+    try {
+      buffer = ByteBuffer(static_cast<std::size_t>(length));
+    } catch (const std::bad_alloc&) {
+      return refuse(507, "memoria insuficiente para recibir el archivo");
+    }
     auto* job = new UploadJob{this, WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)), body, std::move(path), token,
-                              ByteBuffer(static_cast<std::size_t>(length))};
+                              std::move(buffer)};
     g_input_stream_read_all_async(body, job->buffer.data(), job->buffer.size(), G_PRIORITY_DEFAULT, nullptr,
                                   &GtkShell::on_upload_read, job);
   }
