@@ -11,3 +11,6 @@ echo "== host: almacén cifrado"
 echo "== host: ventana"
 NO_AT_BRIDGE=1 xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" \
   "$top/host/tests/with-keyring.sh" "$build/bench/ledgora_first_paint_bench" 2>/dev/null
+echo "== host: puente de comandos"
+NO_AT_BRIDGE=1 xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" \
+  "$top/host/tests/with-keyring.sh" "$build/bench/ledgora_bridge_bench" 2>/dev/null

@@ -10,8 +10,10 @@
 //                     asked for are reported as "dialogs"
 //   --heartbeat       measure how long the window's thread was kept busy while the script ran:
 //                     "stalls" (longest gap of a 1 ms timer, and the sum of gaps over 5 ms) and
-//                     "bridgeMs" (time spent in the command bridge)
+//                     "bridgeMs" (time spent in the command bridge) and "mainCpuMs" (processor
+//                     time the window's thread used while the script ran)
 //   --timeout SEC     give up (exit 3) if the page has not loaded by then (default 60)
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -75,6 +77,12 @@ class Probe final : public ledgora::platform::ShellProbe {
   }
 
  private:
+  static double thread_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+  }
+
   // A 1 ms timer on the window's thread: any gap beyond it is time something else held the thread.
   void beat() {
     auto now = std::chrono::steady_clock::now();
@@ -90,15 +98,17 @@ class Probe final : public ledgora::platform::ShellProbe {
     std::ifstream in(options_.script);
     std::string body((std::istreambuf_iterator<char>(in)), {});
     std::chrono::nanoseconds bridge_before{0};
+    const double cpu_before = thread_cpu_ms();
     if (options_.heartbeat) {
       beating_ = true;
       last_beat_ = std::chrono::steady_clock::now();
       if (bridge_time_) bridge_before = bridge_time_();
       beat();
     }
-    page_->run_script(body, [this, bridge_before](ledgora::Result<std::string> result) {
+    page_->run_script(body, [this, bridge_before, cpu_before](ledgora::Result<std::string> result) {
       if (options_.heartbeat) {
         beating_ = false;
+        report_["mainCpuMs"] = thread_cpu_ms() - cpu_before;
         report_["stalls"] = {{"longestMs", longest_gap_}, {"over5msTotalMs", stalled_}};
         if (bridge_time_) report_["bridgeMs"] = std::chrono::duration<double, std::milli>(bridge_time_() - bridge_before).count();
       }
