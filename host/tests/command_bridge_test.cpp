@@ -94,6 +94,15 @@ TEST_F(BridgeTest, ArgumentsAreCheckedBeforeTheCommandRuns) {
     EXPECT_EQ(answer.json(), json({{"err", c.error}})) << c.command << " " << c.args;
   }
   EXPECT_TRUE(dialog_.asked.empty()) << "no dialog opens for a call with bad arguments";
+
+  // Raw bytes are an answer only where a command takes a file's bytes.
+  auto uploaded = bridge().receive_upload(kUploadPath, kToken, platform::ByteBuffer(2));
+  ASSERT_EQ(uploaded.status, 200);
+  auto bytes_as_project = page_call(kToken, "project_save", "{}");
+  bytes_as_project.bytes_name = "project";
+  bytes_as_project.bytes_upload = uploaded.body;
+  EXPECT_EQ(call_bridge(bridge(), main_, bytes_as_project).json(),
+            json({{"err", "invalid args `project` for command `project_save`: expected a JSON value, found bytes"}}));
 }
 
 TEST_F(BridgeTest, AccountCommandsSayTheyAreNotAvailableInsteadOfPretending) {

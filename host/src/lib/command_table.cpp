@@ -73,7 +73,7 @@ Result<CommandArgs> check_args(const Command& command, Json args, std::string_vi
   CommandArgs checked;
   for (const ArgSpec& spec : command.args) {
     if (!raw_bytes_name.empty() && raw_bytes_name == spec.name) {
-      if (spec.type != ArgType::bytes && spec.type != ArgType::any)
+      if (spec.type != ArgType::bytes)
         return fail(invalid_args_text(command.name, spec.name, "expected " + std::string(expected(spec.type)) + ", found bytes"));
       checked.bytes = std::move(raw_bytes);
       continue;
