@@ -145,31 +145,49 @@ TEST(Bridge, SaveExportWritesTheExactBytesWhereTheDialogSays) {
   EXPECT_TRUE(test::read_bytes(target) == pattern_bytes(3000000)) << "the written file differs from the page's bytes";
 }
 
-TEST(Bridge, TheRealSaveDialogTakesThePathTypedIntoIt) {
-  const fs::path chosen = home_dir() / "Elegido.xlsx";
-  auto probe = test::start_probe(R"JS(
-    return await window.ledgoraHost.invoke('save_export', { data: new Uint8Array([80, 75, 5, 6]), name: 'Informe.xlsx' });
-  )JS");
-  ASSERT_TRUE(probe.ok());
+// Runs one xdotool command, which must succeed.
+void xdotool(std::vector<std::string> args) {
+  args.insert(args.begin(), "xdotool");
+  auto tool = platform::ChildProcess::start({args, {}, {}});
+  ASSERT_TRUE(tool.ok());
+  auto done = tool->wait(70s);
+  ASSERT_TRUE(done && done->exited && done->code == 0) << args[1] << ": " << tool->stderr_text();
+}
+
+// The save dialog's window, once it is shown.
+std::string find_save_dialog() {
   auto search = platform::ChildProcess::start(
       {{"timeout", "60", "xdotool", "search", "--sync", "--onlyvisible", "--name", "^Guardar copia de Ledgora$"}, {}, {}});
-  ASSERT_TRUE(search.ok());
+  EXPECT_TRUE(search.ok());
+  if (!search.ok()) return "";
   auto found = search->wait(70s);
-  ASSERT_TRUE(found && found->exited && found->code == 0) << "no save dialog appeared";
-  std::string window = search->stdout_text().substr(0, search->stdout_text().find('\n'));
+  EXPECT_TRUE(found && found->exited && found->code == 0) << "no save dialog appeared";
   std::this_thread::sleep_for(500ms);  // let the dialog take its focus
-  for (std::vector<std::string> step : {std::vector<std::string>{"xdotool", "windowfocus", "--sync", window},
-                                        {"xdotool", "key", "--clearmodifiers", "ctrl+a"},
-                                        {"xdotool", "type", "--delay", "5", chosen.string()},
-                                        {"xdotool", "key", "Return"}}) {
-    auto tool = platform::ChildProcess::start({step, {}, {}});
-    ASSERT_TRUE(tool.ok());
-    auto done = tool->wait(30s);
-    ASSERT_TRUE(done && done->exited && done->code == 0) << step[1] << ": " << tool->stderr_text();
-  }
+  return search->stdout_text().substr(0, search->stdout_text().find('\n'));
+}
+
+TEST(Bridge, TheRealSaveDialogCancelsWithEscapeAndTakesThePathTypedIntoIt) {
+  const fs::path chosen = home_dir() / "Elegido.xlsx";
+  auto probe = test::start_probe(R"JS(
+    const save = () => window.ledgoraHost.invoke('save_export', { data: new Uint8Array([80, 75, 5, 6]), name: 'Informe.xlsx' });
+    const cancelled = await save();
+    return { cancelled, chosen: await save() };
+  )JS");
+  ASSERT_TRUE(probe.ok());
+  std::string first = find_save_dialog();
+  ASSERT_FALSE(first.empty());
+  xdotool({"windowfocus", "--sync", first});
+  xdotool({"key", "Escape"});
+  std::this_thread::sleep_for(1s);  // the first dialog goes away before the second is looked for
+  std::string second = find_save_dialog();
+  ASSERT_FALSE(second.empty());
+  xdotool({"windowfocus", "--sync", second});
+  xdotool({"key", "--clearmodifiers", "ctrl+a"});
+  xdotool({"type", "--delay", "5", chosen.string()});
+  xdotool({"key", "Return"});
   auto run = test::finish_probe(*probe);
   expect_clean_exit(run);
-  EXPECT_EQ(run.report["script"], chosen.string());
+  EXPECT_EQ(run.report["script"], json({{"cancelled", nullptr}, {"chosen", chosen.string()}}));
   EXPECT_EQ(test::read_bytes(chosen), std::string("PK\x05\x06", 4));
 }
 
