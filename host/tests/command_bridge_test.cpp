@@ -241,10 +241,11 @@ TEST_F(BridgeTest, OpenExternalHandsTheLinkOnUnchangedOrRefusesIt) {
 }
 
 TEST(PageScript, HoldsTheTokenAndTheChannelName) {
-  std::string script = page_bridge_script(kToken, "ledgora");
+  std::string script = page_bridge_script(kToken, "ledgora", "ledgora://app");
   EXPECT_NE(script.find(std::string("\"") + kToken + "\""), std::string::npos);
   EXPECT_NE(script.find("messageHandlers[\"ledgora\"]"), std::string::npos);
   EXPECT_NE(script.find("Object.freeze({ invoke })"), std::string::npos);
+  EXPECT_NE(script.find("\"ledgora://app/__ledgora/upload\""), std::string::npos) << "an absolute address for uploads";
   EXPECT_EQ(script.find("@"), std::string::npos) << "every marker was replaced";
 }
 

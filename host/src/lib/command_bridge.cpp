@@ -164,7 +164,7 @@ bool is_application_document(std::string_view uri, std::string_view origin) {
   return next == '/' || next == '?' || next == '#';
 }
 
-std::string page_bridge_script(std::string_view token, std::string_view handler_name) {
+std::string page_bridge_script(std::string_view token, std::string_view handler_name, std::string_view origin) {
   std::string script = R"JS((() => {
   'use strict';
   if (window.top !== window || Object.prototype.hasOwnProperty.call(window, 'ledgoraHost')) return;
@@ -227,7 +227,7 @@ std::string page_bridge_script(std::string_view token, std::string_view handler_
   };
   replace("@HANDLER@", Json(std::string(handler_name)).dump());
   replace("@TOKEN@", Json(std::string(token)).dump());
-  replace("@UPLOAD@", Json(std::string(kUploadPath)).dump());
+  replace("@UPLOAD@", Json(std::string(origin) + std::string(kUploadPath)).dump());
   replace("@HEADER@", Json(std::string(kUploadTokenHeader)).dump());
   return script;
 }

@@ -78,6 +78,7 @@ std::string reply_envelope(const Result<Json>& result);
 bool is_application_document(std::string_view uri, std::string_view origin);
 
 // The script injected into the application's page: `window.ledgoraHost`, holding the token.
-std::string page_bridge_script(std::string_view token, std::string_view handler_name);
+// Uploads go to the absolute address under `origin`, whatever base address the document sets.
+std::string page_bridge_script(std::string_view token, std::string_view handler_name, std::string_view origin);
 
 }  // namespace ledgora

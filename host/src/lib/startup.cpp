@@ -55,7 +55,7 @@ platform::ShellSpec shell_spec(CommandBridge& bridge, const std::string& token) 
                                      std::move(asset.body)};
   };
   spec.page_channel = std::string(config::kPageChannel);
-  spec.page_script = page_bridge_script(token, config::kPageChannel);
+  spec.page_script = page_bridge_script(token, config::kPageChannel, config::kOrigin);
   spec.on_page_call = [&bridge](platform::PageCall call, platform::PageReply reply) {
     bridge.handle(std::move(call), std::move(reply));
   };
