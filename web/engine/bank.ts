@@ -17,13 +17,15 @@ export function reconcileBank(books: Books, trialBalance: readonly TrialBalanceR
   const row = trialBalance.find((candidate) => candidate.account.code === ACCOUNT.bank);
   const ledgerBalance = row ? new Decimal(row.balanceDebit).minus(row.balanceCredit) : ZERO;
 
-  const movements = listOf(books.project.bankTransactions).filter((movement) => books.isInPeriod(movement.date));
+  let movementCount = 0;
   let statement = opening;
   let unmatchedCount = 0;
   const matchedTotals = new Map<string, Decimal>();
   // Statements repeat the same amounts; each text is read once.
   const amounts = new Map<unknown, Decimal | undefined>();
-  for (const movement of movements) {
+  for (const movement of listOf(books.project.bankTransactions)) {
+    if (!books.isInPeriod(movement.date)) continue;
+    movementCount++;
     let amount = amounts.get(movement.amount);
     if (amount === undefined && !amounts.has(movement.amount)) {
       amount = signedAmount(books, movement.amount);
@@ -41,9 +43,9 @@ export function reconcileBank(books: Books, trialBalance: readonly TrialBalanceR
   const ledgerText = toMoney(ledgerBalance);
   const statementText = toMoney(statement);
   const difference = ledgerBalance.minus(statementText);
-  if (movements.length === 0 && ledgerText !== toMoney(opening)) raise(books, 'BANK_STATEMENT', []);
+  if (movementCount === 0 && ledgerText !== toMoney(opening)) raise(books, 'BANK_STATEMENT', []);
   if (unmatchedCount > 0) raise(books, 'BANK_UNMATCHED', [String(unmatchedCount)]);
-  if (movements.length > 0 && !difference.isZero()) raise(books, 'BANK_DIFFERENCE', [ledgerText, statementText]);
+  if (movementCount > 0 && !difference.isZero()) raise(books, 'BANK_DIFFERENCE', [ledgerText, statementText]);
   for (const [operationId, total] of matchedTotals) {
     const inEntries = ledger.bankMovementOf(operationId);
     if (!total.eq(inEntries)) {

@@ -20,7 +20,10 @@ export function buildLines(ownerId: string, triples: readonly Triple[], writeMon
   const lines: EntryLine[] = [];
   const amounts: LineAmount[] = [];
   for (let i = 0; i < triples.length; i++) {
-    const [accountCode, debit, credit] = triples[i];
+    const triple = triples[i];
+    const accountCode = triple[0];
+    const debit = triple[1];
+    const credit = triple[2];
     if (debit.isZero() && credit.isZero()) continue;
     const roundedDebit = toCents(debit);
     const roundedCredit = toCents(credit);

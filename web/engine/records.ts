@@ -9,7 +9,8 @@ function copyValue(value: unknown): unknown {
   if (value === null || typeof value !== 'object') return value;
   if (Array.isArray(value)) {
     const copy = new Array<unknown>(value.length);
-    for (let i = 0; i < value.length; i++) copy[i] = copyValue(value[i]);
+    // A hole stays a hole, as it would through map.
+    for (let i = 0; i < value.length; i++) if (i in value) copy[i] = copyValue(value[i]);
     return copy;
   }
   const record = value as Record<string, unknown>;

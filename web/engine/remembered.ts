@@ -5,6 +5,8 @@ import { isAmountText, toMoney } from './values';
 // the same texts (rates, quantities, prices) and the same values on many lines,
 // so each is worked out once; nothing here outlives the call that made it.
 
+const ZERO_MONEY = '0.00';
+
 export interface Readings {
   /** Reads a text that passed isAmountText. */
   readonly read: (text: string) => Decimal;
@@ -39,6 +41,8 @@ export function rememberReadings(): Readings {
 export function rememberMoneyTexts(): (value: Decimal) => string {
   const texts = new Map<Decimal, string>();
   return (value) => {
+    // Every line has an empty side; any zero is written the same way.
+    if (value.isZero()) return ZERO_MONEY;
     let text = texts.get(value);
     if (text === undefined) {
       text = toMoney(value);

@@ -37,7 +37,6 @@ const MODE_NAMES: ReadonlySet<string> = new Set(Object.keys(MODES));
 // Members that must be texts (or, for the optional ones, absent or of the given kind).
 const PROJECT_TEXTS = ['id', 'name', 'period', 'rfc', 'ruleSetId', 'createdAt', 'updatedAt'];
 const STOCK_TEXTS = ['id', 'productId', 'date', 'quantity', 'unitCost'];
-const BANK_TEXTS = ['id', 'date', 'description', 'amount'];
 const REVISION_TEXTS = ['id', 'at', 'label', 'snapshot'];
 const TAX_TEXTS = [
   'coefficient',
@@ -48,18 +47,6 @@ const TAX_TEXTS = [
   'finalInventory',
 ];
 const ACCOUNT_TEXTS = ['code', 'name', 'type', 'nature'];
-const OPERATION_TEXTS = ['id', 'date', 'type', 'description', 'amount', 'vatRate', 'paymentMethod'];
-const OPERATION_OPTIONAL_TEXTS = [
-  'accountCode',
-  'counterpartyCode',
-  'productId',
-  'quantity',
-  'unitCost',
-  'relatedOperationId',
-  'invoiceId',
-  'openingOutstandingBase',
-];
-const OPERATION_OPTIONAL_FLAGS = ['taxDeductible', 'referenceOnly'];
 const ENTRY_TEXTS = ['id', 'date', 'concept', 'kind'];
 const LINE_TEXTS = ['id', 'accountCode', 'debit', 'credit'];
 const DOCUMENT_TEXTS = ['id', 'name', 'mime', 'hash', 'importedAt', 'status'];
@@ -127,7 +114,7 @@ function isCompatible(project: Fields): boolean {
     list('manualEntries').every(isManualEntry) &&
     list('documents').every(isDocument) &&
     list('inventoryInitial').every((item) => isRecord(item) && strings(item, STOCK_TEXTS)) &&
-    list('bankTransactions').every((item) => isRecord(item) && strings(item, BANK_TEXTS)) &&
+    list('bankTransactions').every(isBankTransaction) &&
     list('assets').every(isAsset) &&
     list('revisions').every((item) => isRecord(item) && strings(item, REVISION_TEXTS)) &&
     list('chat').every(isChatMessage) &&
@@ -152,17 +139,49 @@ function isAccount(value: unknown): boolean {
   );
 }
 
+// Operations and bank movements come by the ten thousand, so their members are named
+// one by one: a fixed member read is much cheaper than one looked up through a list.
 function isOperation(value: unknown): boolean {
+  if (!isRecord(value)) return false;
   return (
-    isRecord(value) &&
-    strings(value, OPERATION_TEXTS) &&
+    typeof value.id === 'string' &&
+    typeof value.date === 'string' &&
     isOneOf(value.type, OPERATION_TYPES) &&
+    typeof value.description === 'string' &&
+    typeof value.amount === 'string' &&
+    typeof value.vatRate === 'string' &&
     isOneOf(value.paymentMethod, PAYMENT_METHODS) &&
     isStringList(value.sourceIds) &&
     typeof value.confirmed === 'boolean' &&
-    optionalStrings(value, OPERATION_OPTIONAL_TEXTS) &&
-    optionalBooleans(value, OPERATION_OPTIONAL_FLAGS)
+    isOptionalText(value.accountCode) &&
+    isOptionalText(value.counterpartyCode) &&
+    isOptionalText(value.productId) &&
+    isOptionalText(value.quantity) &&
+    isOptionalText(value.unitCost) &&
+    isOptionalText(value.relatedOperationId) &&
+    isOptionalText(value.invoiceId) &&
+    isOptionalText(value.openingOutstandingBase) &&
+    isOptionalFlag(value.taxDeductible) &&
+    isOptionalFlag(value.referenceOnly)
   );
+}
+
+function isBankTransaction(value: unknown): boolean {
+  return (
+    isRecord(value) &&
+    typeof value.id === 'string' &&
+    typeof value.date === 'string' &&
+    typeof value.description === 'string' &&
+    typeof value.amount === 'string'
+  );
+}
+
+function isOptionalText(value: unknown): boolean {
+  return value === undefined || typeof value === 'string';
+}
+
+function isOptionalFlag(value: unknown): boolean {
+  return value === undefined || typeof value === 'boolean';
 }
 
 function isManualEntry(value: unknown): boolean {
@@ -233,11 +252,6 @@ function strings(record: Fields, names: readonly string[]): boolean {
 
 function optionalStrings(record: Fields, names: readonly string[]): boolean {
   for (const name of names) if (record[name] !== undefined && typeof record[name] !== 'string') return false;
-  return true;
-}
-
-function optionalBooleans(record: Fields, names: readonly string[]): boolean {
-  for (const name of names) if (record[name] !== undefined && typeof record[name] !== 'boolean') return false;
   return true;
 }
 
