@@ -28,6 +28,9 @@ inline constexpr std::string_view kCallWithoutToken = "Llamada rechazada: la pá
 inline constexpr std::string_view kCallFromOtherDocument = "Llamada rechazada: la página no es la de Ledgora.";
 }  // namespace messages
 
+// Constant-time comparison of a presented token with the expected one.
+bool same_token(std::string_view given, std::string_view expected);
+
 class CommandBridge {
  public:
   CommandBridge(CommandTable table, SharedStates& states, HostServices services, std::string token, std::string origin);
@@ -40,6 +43,8 @@ class CommandBridge {
   // A byte array the page posted before the call that uses it; answers the upload's name. On the
   // window's thread.
   platform::SchemeResponse receive_upload(std::string_view path, std::string_view token, platform::ByteBuffer body);
+  // Checked before an upload's body is read, so that no one else can make the host hold a file.
+  bool upload_token_valid(std::string_view token) const { return same_token(token, token_); }
 
   // The save dialog comes from the shell, which is built after the bridge.
   void set_save_dialog(platform::SaveDialog* dialog) { context_->services().save_dialog = dialog; }
@@ -65,8 +70,6 @@ class CommandBridge {
 // Where the page posts byte arrays.
 inline constexpr std::string_view kUploadPath = "/__ledgora/upload";
 inline constexpr std::string_view kUploadTokenHeader = "X-Ledgora-Token";
-
-bool same_token(std::string_view given, std::string_view expected);
 
 // A fresh per-start token: 32 random bytes in hexadecimal.
 Result<std::string> new_page_token();

@@ -62,6 +62,7 @@ platform::ShellSpec shell_spec(CommandBridge& bridge, const std::string& token) 
   // Uploads carry only export files: one over the export limit is refused before it is read.
   spec.max_upload_bytes = messages::kExportLimitBytes;
   spec.upload_too_large = std::string(messages::kExportTooLarge);
+  spec.upload_token_valid = [&bridge](std::string_view token) { return bridge.upload_token_valid(token); };
   spec.receive_upload = [&bridge](std::string_view path, std::string_view token, platform::ByteBuffer body) {
     return bridge.receive_upload(path, token, std::move(body));
   };

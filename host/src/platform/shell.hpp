@@ -80,6 +80,8 @@ struct ShellSpec {
   // Receives the body of a POST to the application origin, with the page's token, on the
   // window's thread once the body has been read; the response goes back to the page.
   std::function<SchemeResponse(std::string_view path, std::string_view token, ByteBuffer body)> receive_upload;
+  // Whether an upload's token is the page's; others are refused before their body is read.
+  std::function<bool(std::string_view token)> upload_token_valid;
   // Larger uploads are answered 413 with `upload_too_large` before their body is read.
   std::size_t max_upload_bytes = 0;
   std::string upload_too_large;

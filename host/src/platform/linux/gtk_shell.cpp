@@ -384,6 +384,7 @@ class GtkShell final : public Shell, public PageDriver {
       g_object_unref(body);
       finish_request(request, SchemeResponse{status, "text/plain; charset=utf-8", {{"Content-Type", "text/plain; charset=utf-8"}}, text});
     };
+    if (spec_.upload_token_valid && !spec_.upload_token_valid(token)) return refuse(403, "llamada rechazada");
     if (static_cast<std::uint64_t>(length) > spec_.max_upload_bytes) return refuse(413, spec_.upload_too_large);
     ByteBuffer buffer;
     try {
