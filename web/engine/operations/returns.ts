@@ -28,7 +28,7 @@ export function checkReturn(ctx: PostingContext, op: Operation, amounts: Operati
   if (original === undefined || original.type !== (ofSale ? 'sale' : 'purchase') || !ctx.books.posted.has(original)) {
     refuse(REFUSAL.returnWithoutOriginal);
   }
-  if (!sameRate(ctx.books.read, op.vatRate, original.vatRate)) refuse(REFUSAL.returnRate);
+  if (!sameRate(ctx.books.readAmount, op.vatRate, original.vatRate)) refuse(REFUSAL.returnRate);
 
   const progress = ctx.progress.of(original.id);
   const originalBase = ctx.books.read(original.amount);

@@ -32,11 +32,14 @@ export function checkSettlement(ctx: PostingContext, op: Operation, amounts: Ope
 
   const openingReference = isValidOpeningReference(ctx, original);
   if (!openingReference && !ctx.books.posted.has(original)) refuse(REFUSAL.originalNotPosted);
-  if (!sameRate(ctx.books.read, op.vatRate, original.vatRate)) refuse(REFUSAL.settlementRate);
+  if (!sameRate(ctx.books.readAmount, op.vatRate, original.vatRate)) refuse(REFUSAL.settlementRate);
 
   const progress = ctx.progress.of(original.id);
   const limit = ctx.books.read(openingReference ? (original.openingOutstandingBase as string) : original.amount);
-  if (progress.settled.plus(amounts.base).plus(progress.creditReturned).gt(limit)) {
+  const settledAfter = progress.settled.plus(amounts.base);
+  // Adding no returns would give back the same (already rounded) sum.
+  const reduced = progress.creditReturned.isZero() ? settledAfter : settledAfter.plus(progress.creditReturned);
+  if (reduced.gt(limit)) {
     refuse(REFUSAL.settlementAboveOutstanding);
   }
 
