@@ -17,23 +17,31 @@ export interface BuiltLines {
  * by `writeMoney` (toMoney, or the books' remembered version of it).
  */
 export function buildLines(ownerId: string, triples: readonly Triple[], writeMoney: (value: Decimal) => string): BuiltLines {
-  const lines: EntryLine[] = [];
-  const amounts: LineAmount[] = [];
+  // The lists are made at their final length: entries are kept for the whole result,
+  // and a list grown by push keeps room for many more lines than an entry has.
+  let count = 0;
+  for (let i = 0; i < triples.length; i++) if (!isEmpty(triples[i])) count++;
+  const lines = new Array<EntryLine>(count);
+  const amounts = new Array<LineAmount>(count);
+  const idPrefix = `${ownerId}:`;
+  let position = 0;
   for (let i = 0; i < triples.length; i++) {
     const triple = triples[i];
-    const accountCode = triple[0];
-    const debit = triple[1];
-    const credit = triple[2];
-    if (debit.isZero() && credit.isZero()) continue;
-    const roundedDebit = toCents(debit);
-    const roundedCredit = toCents(credit);
-    lines.push({
-      id: `${ownerId}:${lines.length}`,
-      accountCode,
+    if (isEmpty(triple)) continue;
+    const roundedDebit = toCents(triple[1]);
+    const roundedCredit = toCents(triple[2]);
+    lines[position] = {
+      id: idPrefix + position,
+      accountCode: triple[0],
       debit: writeMoney(roundedDebit),
       credit: writeMoney(roundedCredit),
-    });
-    amounts.push({ debit: roundedDebit, credit: roundedCredit });
+    };
+    amounts[position] = { debit: roundedDebit, credit: roundedCredit };
+    position++;
   }
   return { lines, amounts };
+}
+
+function isEmpty(triple: Triple): boolean {
+  return triple[1].isZero() && triple[2].isZero();
 }

@@ -60,8 +60,7 @@ export function saleGoods(
   }
   return () => {
     ctx.inventory.applyTake(plan);
-    // The plan's taken items were made for this sale alone, so they become its record.
-    const items = plan.taken;
+    const items = plan.taken.map((item) => ({ lotId: item.lotId, quantity: item.quantity, unitCost: item.unitCost }));
     const first = items[0];
     const severalCosts = first !== undefined && items.some((item) => !item.unitCost.eq(first.unitCost));
     ctx.inventory.takenBySale.set(op.id, { items, severalCosts, next: 0 });
