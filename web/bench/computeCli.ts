@@ -1,5 +1,11 @@
 // Command-line entry used by the benchmark: reads one project JSON file, checks and
 // computes it, and prints the trial balance, the way `ledger bal` prints its balances.
+//
+// It runs with Node's default flags on purpose: a larger or smaller young generation
+// (--max-semi-space-size, --min-semi-space-size), earlier tiering (--interrupt-budget,
+// --always-sparkplug) and single-threaded collection were measured on 10 000 and
+// 100 000 operations and none made the whole run faster; collection time is set by
+// the entries the result keeps, not by the size of the young generation.
 import { readFileSync } from 'node:fs';
 import { checkProjectShape, computeProject } from '../engine';
 
