@@ -181,6 +181,27 @@ export class Inventory {
     this.replace(entry, `avg:${product}`, quantity, unitCost);
   }
 
+  /** The card row of an operation's goods entering or leaving at `cost` (never negative). */
+  writeMovement(
+    op: { id: string; date: string; description: string },
+    product: string,
+    direction: 'in' | 'out',
+    quantity: Decimal,
+    cost: Decimal,
+  ): void {
+    const units = toQuantity(quantity);
+    this.writeRow({
+      operationId: op.id,
+      productId: product,
+      date: op.date,
+      description: op.description,
+      incoming: direction === 'in' ? units : '0',
+      outgoing: direction === 'out' ? units : '0',
+      unitCost: toQuantity(cost.div(quantity)),
+      cost: toMoney(cost),
+    }, direction === 'in' ? cost : cost.neg());
+  }
+
   /**
    * Writes the card row of a movement, with the product's stock and value after it;
    * `booked` is what the movement carried into the books (negative for an exit).

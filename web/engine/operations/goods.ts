@@ -4,7 +4,6 @@ import { ACCOUNT } from '../chart';
 import type { Triple } from '../entryLines';
 import { REFUSAL, refuse } from '../refusals';
 import type { Operation } from '../types';
-import { toMoney, toQuantity } from '../values';
 import type { PostingContext } from './context';
 import { present } from './gates';
 
@@ -33,16 +32,7 @@ export function purchaseGoods(ctx: PostingContext, op: Operation, goods: Goods, 
   }
   return () => {
     ctx.inventory.add(goods.product, op.id, goods.quantity, unitCost);
-    ctx.inventory.writeRow({
-      operationId: op.id,
-      productId: goods.product,
-      date: op.date,
-      description: op.description,
-      incoming: toQuantity(goods.quantity),
-      outgoing: '0',
-      unitCost: toQuantity(unitCost),
-      cost: toMoney(base),
-    }, base);
+    ctx.inventory.writeMovement(op, goods.product, 'in', goods.quantity, base);
   };
 }
 
@@ -64,16 +54,7 @@ export function saleGoods(
     const first = items[0];
     const severalCosts = first !== undefined && items.some((item) => !item.unitCost.eq(first.unitCost));
     ctx.inventory.takenBySale.set(op.id, { items, severalCosts, next: 0 });
-    ctx.inventory.writeRow({
-      operationId: op.id,
-      productId: goods.product,
-      date: op.date,
-      description: op.description,
-      incoming: '0',
-      outgoing: toQuantity(goods.quantity),
-      unitCost: toQuantity(cost.div(goods.quantity)),
-      cost: toMoney(cost),
-    }, cost.neg());
+    ctx.inventory.writeMovement(op, goods.product, 'out', goods.quantity, cost);
   };
 }
 

@@ -5,7 +5,7 @@ import type { Triple } from '../entryLines';
 import type { TakenItem } from '../inventory/layers';
 import { REFUSAL, refuse } from '../refusals';
 import type { Operation } from '../types';
-import { isAmountText, toMoney, toQuantity } from '../values';
+import { isAmountText, toQuantity } from '../values';
 import type { OperationAmounts, PostingContext } from './context';
 import { present } from './gates';
 import { goodsOf, sumCosts, type Goods } from './goods';
@@ -115,16 +115,7 @@ function saleReturnGoods(
 
   return () => {
     ctx.inventory.putBack(goods.product, picked);
-    ctx.inventory.writeRow({
-      operationId: op.id,
-      productId: goods.product,
-      date: op.date,
-      description: op.description,
-      incoming: toQuantity(goods.quantity),
-      outgoing: '0',
-      unitCost: toQuantity(cost.div(goods.quantity)),
-      cost: toMoney(cost),
-    }, cost);
+    ctx.inventory.writeMovement(op, goods.product, 'in', goods.quantity, cost);
     // The same units cannot be returned twice. Picks fill the items of one layer id and
     // cost in their order, so reducing each picked item by its pick is the same as
     // reducing that layer's items in order.
@@ -164,15 +155,6 @@ function purchaseReturnGoods(
 
   return () => {
     apply();
-    inventory.writeRow({
-      operationId: op.id,
-      productId: goods.product,
-      date: op.date,
-      description: op.description,
-      incoming: '0',
-      outgoing: toQuantity(goods.quantity),
-      unitCost: toQuantity(cost.div(goods.quantity)),
-      cost: toMoney(cost),
-    }, cost.neg());
+    inventory.writeMovement(op, goods.product, 'out', goods.quantity, cost);
   };
 }
