@@ -1,4 +1,5 @@
 import { deflateSync } from 'fflate';
+import { entryData, readZipDirectory, type ZipDirectoryEntry } from '../zipDirectory';
 
 // Writing the copy's zip package. A part the review did not edit is carried over as the
 // compressed bytes the original package holds for it, so it costs nothing to write and comes
@@ -13,10 +14,6 @@ export interface ZipEntry {
   /** The entry's data as it goes into the archive (compressed when `method` is 8). */
   data: Uint8Array;
 }
-
-const u16 = (b: Uint8Array, at: number) => b[at] | (b[at + 1] << 8);
-const u32 = (b: Uint8Array, at: number) => (b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (b[at + 3] << 24)) >>> 0;
-const u64 = (b: Uint8Array, at: number) => u32(b, at) + u32(b, at + 4) * 0x1_0000_0000;
 
 const CRC_TABLE = (() => {
   const table = new Int32Array(256);
@@ -45,51 +42,21 @@ export function deflatedEntry(name: string, content: Uint8Array): ZipEntry {
  */
 export function storedEntries(zip: Uint8Array): Map<string, ZipEntry> {
   const entries = new Map<string, ZipEntry>();
-  let end = -1;
-  for (let at = zip.length - 22; at >= Math.max(0, zip.length - 22 - 0xffff); at--) {
-    if (u32(zip, at) === 0x06054b50) {
-      end = at;
-      break;
-    }
+  let directory: ZipDirectoryEntry[];
+  try {
+    directory = readZipDirectory(zip);
+  } catch {
+    return entries;
   }
-  if (end < 0) return entries;
-  let count = u16(zip, end + 10);
-  let offset = u32(zip, end + 16);
-  if (end >= 20 && u32(zip, end - 20) === 0x07064b50) {
-    const zip64End = u64(zip, end - 12);
-    if (zip64End + 56 <= zip.length && u32(zip, zip64End) === 0x06064b50) {
-      count = u64(zip, zip64End + 32);
-      offset = u64(zip, zip64End + 48);
+  for (const entry of directory) {
+    if ((entry.flags & 0x1) !== 0 || (entry.method !== 0 && entry.method !== 8)) continue;
+    let data: Uint8Array;
+    try {
+      data = entryData(zip, entry);
+    } catch {
+      continue;
     }
-  }
-  const decoder = new TextDecoder();
-  let at = offset;
-  for (let i = 0; i < count; i++) {
-    if (at + 46 > zip.length || u32(zip, at) !== 0x02014b50) return new Map();
-    const flags = u16(zip, at + 8);
-    const method = u16(zip, at + 10);
-    const crc = u32(zip, at + 16);
-    let compressedSize = u32(zip, at + 20);
-    let size = u32(zip, at + 24);
-    const nameLength = u16(zip, at + 28);
-    const extraLength = u16(zip, at + 30);
-    const commentLength = u16(zip, at + 32);
-    let header = u32(zip, at + 42);
-    const rawName = zip.subarray(at + 46, at + 46 + nameLength);
-    const name = flags & 0x800 ? decoder.decode(rawName) : String.fromCharCode(...rawName);
-    for (let extra = at + 46 + nameLength; extra + 4 <= at + 46 + nameLength + extraLength; extra += 4 + u16(zip, extra + 2)) {
-      if (u16(zip, extra) !== 0x0001) continue;
-      let field = extra + 4;
-      if (size === 0xffffffff) (size = u64(zip, field)), (field += 8);
-      if (compressedSize === 0xffffffff) (compressedSize = u64(zip, field)), (field += 8);
-      if (header === 0xffffffff) header = u64(zip, field);
-    }
-    at += 46 + nameLength + extraLength + commentLength;
-    if ((flags & 0x1) !== 0 || (method !== 0 && method !== 8)) continue;
-    if (header + 30 > zip.length || u32(zip, header) !== 0x04034b50) continue;
-    const start = header + 30 + u16(zip, header + 26) + u16(zip, header + 28);
-    if (start + compressedSize > zip.length) continue;
-    entries.set(name, { name, method, crc, size, data: zip.subarray(start, start + compressedSize) });
+    entries.set(entry.name, { name: entry.name, method: entry.method, crc: entry.crc, size: entry.size, data });
   }
   return entries;
 }
