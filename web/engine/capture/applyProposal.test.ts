@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { deepFreeze } from '../periods/testProjects';
+import { congelar as deepFreeze } from '../testing/fixtures';
 import { createProject } from '../project';
 import type { Operation, Proposal } from '../types';
 import { applyProposal } from './applyProposal';

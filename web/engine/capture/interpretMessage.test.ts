@@ -1,6 +1,6 @@
 import fc from 'fast-check';
 import { describe, expect, it } from 'vitest';
-import { deepFreeze } from '../periods/testProjects';
+import { congelar as deepFreeze } from '../testing/fixtures';
 import { createProject } from '../project';
 import { addRevision } from '../periods/revisions';
 import { computeProject } from '../computeProject';

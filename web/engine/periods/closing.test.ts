@@ -3,7 +3,7 @@ import { createDemoProject } from '../demo';
 import type { BankTransaction, Operation, Project, SourceDocument } from '../types';
 import { closePeriod, reopenPeriod } from './closing';
 import { restoreRevision } from './revisions';
-import { deepFreeze } from './testProjects';
+import { congelar as deepFreeze } from '../testing/fixtures';
 
 const BLOCKED =
   'Resolver incidencias, documentos/operaciones pendientes y conciliación; confirmar saldos iniciales antes de cerrar.';

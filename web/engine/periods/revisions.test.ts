@@ -5,7 +5,7 @@ import { createProject } from '../project';
 import type { Mode, Operation, Project } from '../types';
 import { INCOMPATIBLE_PROJECT } from '../validate';
 import { REVISION_LIMIT, addRevision, restoreRevision } from './revisions';
-import { deepFreeze } from './testProjects';
+import { congelar as deepFreeze } from '../testing/fixtures';
 
 const TIMESTAMP = /^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3}Z$/;
 

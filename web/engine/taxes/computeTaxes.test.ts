@@ -1,18 +1,12 @@
 import { describe, expect, it } from 'vitest';
 import type { Issue, JournalEntry, Mode, Operation, OperationType, Project, TaxConfig } from '../types';
+import { congelar, proyecto } from '../testing/fixtures';
 import { computeTaxes } from './computeTaxes';
 import { TAX_NOTES } from './taxNotes';
 
 // Small fixtures in the accountant's terms. Everything handed to computeTaxes is frozen so
 // that a mutation of the input fails the test.
 
-function freeze<T>(value: T): T {
-  if (value !== null && typeof value === 'object') {
-    for (const member of Object.values(value)) freeze(member);
-    Object.freeze(value);
-  }
-  return value;
-}
 
 const CONFIRMED: TaxConfig = {
   coefficient: '.12',
@@ -28,34 +22,7 @@ const CONFIRMED: TaxConfig = {
 };
 
 function project(mode: Mode, config: Partial<TaxConfig> = {}, period = '2026-01', ruleSetId = 'mx-2026-v1'): Project {
-  return {
-    schemaVersion: 1,
-    id: 'p',
-    name: 'Prueba',
-    mode,
-    period,
-    rfc: '',
-    regime: mode === 'business' ? '601' : mode === 'individual' ? '612' : 'school',
-    inventorySystem: 'perpetual',
-    valuation: 'fifo',
-    currency: 'MXN',
-    jurisdiction: 'MX',
-    ruleSetId,
-    accounts: [],
-    documents: [],
-    operations: [],
-    manualEntries: [],
-    inventoryInitial: [],
-    bankTransactions: [],
-    assets: [],
-    chat: [],
-    revisions: [],
-    notes: [],
-    closed: false,
-    taxConfig: { ...CONFIRMED, ...config },
-    createdAt: '2026-01-01T00:00:00.000Z',
-    updatedAt: '2026-01-01T00:00:00.000Z',
-  };
+  return proyecto({ id: 'p', period, ruleSetId, accounts: [], taxConfig: { ...CONFIRMED, ...config } }, mode);
 }
 
 type Options = { credit?: boolean; cash?: boolean; deductible?: boolean | null; date?: string };
@@ -103,7 +70,7 @@ function issue(code: string, severity: Issue['severity']): Issue {
 }
 
 function taxes(p: Project, entries: JournalEntry[] = [], operations: Operation[] = [], issues: Issue[] = []) {
-  return computeTaxes(freeze(p), freeze(entries), freeze(operations), freeze(issues));
+  return computeTaxes(congelar(p), congelar(entries), congelar(operations), congelar(issues));
 }
 
 // A month of a company: cash sale with IVA 2560 collected, a purchase paying 1280 of IVA.

@@ -1,18 +1,12 @@
 import { describe, expect, it } from 'vitest';
 import { computeProject } from '../computeProject';
 import { createDemoProject } from '../demo';
+import { congelar } from '../testing/fixtures';
 import type { Project } from '../types';
 import { TAX_NOTES } from './taxNotes';
 
-function freeze<T>(value: T): T {
-  if (value !== null && typeof value === 'object') {
-    for (const member of Object.values(value)) freeze(member);
-    Object.freeze(value);
-  }
-  return value;
-}
 
-const taxesOf = (project: Project) => computeProject(freeze(project)).taxes;
+const taxesOf = (project: Project) => computeProject(congelar(project)).taxes;
 
 describe('the demonstration projects through the whole engine', () => {
   it('the company owes 576.00 of ISR on its accrued sale', () => {
