@@ -91,25 +91,20 @@ export async function closeBrowserDatabase(): Promise<void> {
   }
 }
 
+// A promise settles once, so the transaction handlers below may fire in any order.
+
 /** Every value of `projects` that looks like a project record, in key order. */
 export function readStoredProjects(db: IDBDatabase): Promise<StorableProject[]> {
   return new Promise((resolve, reject) => {
-    let settled = false;
-    const finish = (outcome: () => void) => {
-      if (settled) return;
-      settled = true;
-      outcome();
-    };
     try {
       const transaction = db.transaction(PROJECT_STORE, 'readonly');
       const request = transaction.objectStore(PROJECT_STORE).getAll();
-      request.onerror = () => finish(() => reject(new Error(READ_FAILED_MESSAGE)));
-      transaction.onerror = () => finish(() => reject(new Error(READ_FAILED_MESSAGE)));
-      transaction.onabort = () => finish(() => reject(new Error(READ_ABORTED_MESSAGE)));
-      transaction.oncomplete = () =>
-        finish(() => resolve((request.result as unknown[]).filter(isStorableProject)));
+      request.onerror = () => reject(new Error(READ_FAILED_MESSAGE));
+      transaction.onerror = () => reject(new Error(READ_FAILED_MESSAGE));
+      transaction.onabort = () => reject(new Error(READ_ABORTED_MESSAGE));
+      transaction.oncomplete = () => resolve((request.result as unknown[]).filter(isStorableProject));
     } catch {
-      finish(() => reject(new Error(READ_FAILED_MESSAGE)));
+      reject(new Error(READ_FAILED_MESSAGE));
     }
   });
 }
@@ -124,21 +119,15 @@ export function writeTransaction(
   work: (store: IDBObjectStore) => void,
 ): Promise<void> {
   return new Promise((resolve, reject) => {
-    let settled = false;
-    const finish = (outcome: () => void) => {
-      if (settled) return;
-      settled = true;
-      outcome();
-    };
     try {
       const transaction = db.transaction(PROJECT_STORE, 'readwrite');
-      transaction.oncomplete = () => finish(resolve);
-      transaction.onerror = () => finish(() => reject(new Error(failureMessage)));
-      transaction.onabort = () => finish(() => reject(new Error(failureMessage)));
+      transaction.oncomplete = () => resolve();
+      transaction.onerror = () => reject(new Error(failureMessage));
+      transaction.onabort = () => reject(new Error(failureMessage));
       try {
         work(transaction.objectStore(PROJECT_STORE));
       } catch {
-        finish(() => reject(new Error(failureMessage)));
+        reject(new Error(failureMessage));
         try {
           transaction.abort();
         } catch {
@@ -146,7 +135,7 @@ export function writeTransaction(
         }
       }
     } catch {
-      finish(() => reject(new Error(failureMessage)));
+      reject(new Error(failureMessage));
     }
   });
 }
