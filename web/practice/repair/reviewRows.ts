@@ -1,13 +1,10 @@
 import type { Finding } from '../findings';
+import { AUTHOR_CONTACT, AUTHOR_HANDLE, PRODUCT_NAME } from '../../shared/product';
 
 // The rows of the report sheet a corrected copy carries: what was changed and what is still
 // pending, in the user's words. Seven texts per row, columns A to G.
 
 export type ReviewRow = readonly [string, string, string, string, string, string, string];
-
-export const PRODUCT_NAME = 'Ledgora';
-export const AUTHOR_HANDLE = 'tallyfen';
-export const AUTHOR_CONTACT = 'contacto@ledgora.mx';
 
 export const HEADER_ROW: ReviewRow = ['Estado', 'Hoja', 'Celda', 'Hallazgo', 'Antes', 'Después / acción', 'Alcance'];
 
