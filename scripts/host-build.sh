@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the desktop host into build/host: the front end first (web/dist) when its build is
 # missing or older than its sources, then CMake, which compresses web/dist into the program.
+# With --program only the program itself is built (what `make run` needs); without it, every
+# target, tests and benchmarks included.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 web="$top/web"
@@ -25,5 +27,11 @@ if [ "$stale" -eq 1 ]; then
   (cd "$web" && npx vite build)
 fi
 
-cmake -S "$top/host" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j2
+targets=()
+[ "${1:-}" = --program ] && targets=(--target ledgora)
+# Configuring again is only needed the first time; after that the build re-runs CMake itself
+# when a CMakeLists.txt changes.
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$top/host" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+fi
+cmake --build "$build" -j2 "${targets[@]}"

@@ -146,8 +146,12 @@ TEST(SecretKeyStore, NoSecretServiceMeansTheStoreIsUnavailable) {
   ASSERT_TRUE(child.ok());
   auto line = child->read_line(20s);
   ASSERT_TRUE(line);
-  EXPECT_EQ(line->rfind("Almacén seguro no disponible: ", 0), 0u) << *line;
-  EXPECT_GT(line->size(), std::string("Almacén seguro no disponible: ").size());
+  // Spanish first: what is missing and what to do; the library's own text only after it.
+  const std::string spanish =
+      "Almacén seguro no disponible: no se encontró el llavero del sistema (Secret Service, por ejemplo "
+      "gnome-keyring). Abre Ledgora desde tu sesión de escritorio o con \"make run\", que inicia uno: ";
+  EXPECT_EQ(line->rfind(spanish, 0), 0u) << *line;
+  EXPECT_GT(line->size(), spanish.size());
   child->wait(10s);
   EXPECT_FALSE(std::filesystem::exists(dir / "ledgora.sqlite"));
 }

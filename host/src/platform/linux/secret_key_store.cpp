@@ -28,6 +28,15 @@ const SecretSchema* master_key_schema() {
 }
 
 constexpr const char* kLockedText = "el llavero del sistema está bloqueado; desbloquéalo e inicia Ledgora de nuevo.";
+// What each failure lacks and what to do, in the user's language; the library's own text follows.
+constexpr const char* kNoServiceText =
+    "no se encontró el llavero del sistema (Secret Service, por ejemplo gnome-keyring). Abre Ledgora desde tu "
+    "sesión de escritorio o con \"make run\", que inicia uno: ";
+constexpr const char* kNoAnswerText =
+    "el llavero del sistema no respondió. Comprueba que gnome-keyring esté en marcha y vuelve a abrir Ledgora: ";
+constexpr const char* kNotStoredText =
+    "no se pudo guardar la clave en el llavero del sistema. Crea o desbloquea el llavero de tu sesión y vuelve a "
+    "abrir Ledgora: ";
 
 std::string take_message(GError* error) {
   std::string text = error && error->message ? error->message : "error desconocido";
@@ -47,7 +56,7 @@ class SecretServiceKeyStore final : public KeyStore {
     if (service_) return {};
     GError* error = nullptr;
     service_ = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error);
-    if (!service_) return fail(take_message(error));
+    if (!service_) return fail(kNoServiceText + take_message(error));
     return {};
   }
 
@@ -61,7 +70,7 @@ class SecretServiceKeyStore final : public KeyStore {
                                               static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_LOAD_SECRETS),
                                               nullptr, &error);
     g_hash_table_unref(attributes);
-    if (error) return failed(take_message(error));
+    if (error) return failed(kNoAnswerText + take_message(error));
 
     bool saw_locked = false;
     for (GList* l = items; l; l = l->next) {
@@ -101,7 +110,7 @@ class SecretServiceKeyStore final : public KeyStore {
                                                 "Ledgora: clave maestra del almacén seguro", value, nullptr, &error);
     secret_value_unref(value);
     g_hash_table_unref(attributes);
-    if (!stored) return fail(take_message(error));
+    if (!stored) return fail(kNotStoredText + take_message(error));
     return {};
   }
 
@@ -124,7 +133,7 @@ class SecretServiceKeyStore final : public KeyStore {
     GError* error = nullptr;
     SecretCollection* collection =
         secret_collection_for_alias_sync(service_, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error);
-    if (error) return fail(take_message(error));
+    if (error) return fail(kNoAnswerText + take_message(error));
     if (!collection) return false;  // no default collection yet: nothing can be locked away
     bool locked = secret_collection_get_locked(collection);
     g_object_unref(collection);
