@@ -74,3 +74,30 @@ export async function createProject(page: Page, name: string, options: { mode?: 
 export async function notice(page: Page, text: string): Promise<void> {
   await page.locator('.notice').filter({ hasText: text }).waitFor();
 }
+
+/** The serious and critical problems axe-core finds on the page as it stands, one line each. */
+export async function seriousAccessibilityProblems(page: Page): Promise<string[]> {
+  const { readFile } = await import('node:fs/promises');
+  const { createRequire } = await import('node:module');
+  const source = await readFile(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+  // Evaluated through the test channel: the page's own policy rightly refuses inline scripts.
+  if (!(await page.evaluate(() => 'axe' in window))) await page.evaluate(source);
+  return page.evaluate(async () => {
+    const axe = (window as unknown as { axe: { run: (context: Document) => Promise<{ violations: { id: string; impact: string; nodes: { target: string[] }[] }[] }> } }).axe;
+    const { violations } = await axe.run(document);
+    return violations
+      .filter((violation) => violation.impact === 'serious' || violation.impact === 'critical')
+      .map((violation) => `${violation.id} (${violation.impact}): ${violation.nodes.map((node) => node.target.join(' ')).join(', ')}`);
+  });
+}
+
+/** Chooses a modality in the side bar and waits for its workspace to open. */
+export async function chooseModality(page: Page, label: 'Empresa comercial' | 'Persona física' | 'Prácticas universitarias'): Promise<void> {
+  await page.getByLabel('MODALIDAD', { exact: true }).selectOption({ label });
+  await page.getByLabel('MODALIDAD', { exact: true }).locator('option:checked', { hasText: label }).waitFor({ state: 'attached' });
+}
+
+/** The names in the side bar's project switch. */
+export function listedProjects(page: Page): Promise<string[]> {
+  return page.getByLabel('ESPACIO DE TRABAJO', { exact: true }).locator('option').allTextContents();
+}

@@ -88,7 +88,9 @@ test('la ventana mínima de 1000 × 680 conserva el diseño y el teclado llega a
   await page.keyboard.press('Tab');
   let reached = false;
   for (let step = 0; step < 12 && !reached; step += 1) {
-    reached = (await page.evaluate(() => document.activeElement?.textContent ?? '')).includes('Empresa comercial');
+    reached = await page.evaluate(
+      () => !!document.activeElement?.classList.contains('mode-card') && (document.activeElement.textContent ?? '').includes('Empresa comercial'),
+    );
     if (!reached) await page.keyboard.press('Tab');
   }
   expectThat(reached, 'el teclado debe llegar a la tarjeta de Empresa comercial');
@@ -111,7 +113,8 @@ test('la ventana mínima de 1000 × 680 conserva el diseño y el teclado llega a
 test('un proyecto incompatible se cuenta y se conserva sin cambios', async ({ page, baseUrl }) => {
   await openApp(page, baseUrl);
   const broken = { ...legacyProject('roto', 'Régimen cruzado', '2026-03-01T00:00:00.000Z'), regime: '612' };
-  const otherMode = { ...legacyProject('fisica', 'Consultoría', '2026-03-02T00:00:00.000Z'), mode: 'individual', regime: '612' };
+  // Older than the others, so that the application opens on the companies' workspace.
+  const otherMode = { ...legacyProject('fisica', 'Consultoría', '2025-12-02T00:00:00.000Z'), mode: 'individual', regime: '612' };
   const fine = legacyProject('bien', 'Tienda correcta', '2026-01-01T00:00:00.000Z');
   await page.evaluate(
     (records) =>

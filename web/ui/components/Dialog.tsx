@@ -1,5 +1,6 @@
 // A modal dialog on the native <dialog> element: the browser traps focus, Escape
-// closes it, and a press on the backdrop outside the panel closes it too.
+// closes it, and a press on the backdrop outside the panel closes it too. However it
+// closes, focus goes back to the control that opened it.
 
 import { useEffect, useId, useRef, type ReactNode } from 'react';
 import { X } from 'lucide-react';
@@ -19,12 +20,19 @@ export function Dialog({ title, subtitle, onClose, children, wide = false }: Dia
 
   useEffect(() => {
     const element = ref.current;
+    // The dialog is not focused yet: what has focus now is what opened it.
+    const opener = document.activeElement instanceof HTMLElement && document.activeElement !== document.body ? document.activeElement : null;
     if (element && !element.open) {
       element.showModal();
       // showModal focuses the first control; the field the user starts with wins.
       element.querySelector<HTMLElement>('[data-autofocus]')?.focus();
     }
-    return () => element?.close();
+    return () => {
+      element?.close();
+      // Engines differ in whether closing restores focus, and none does once React has
+      // removed the element; the opener may itself be gone (the welcome view after a creation).
+      if (opener?.isConnected) opener.focus();
+    };
   }, []);
 
   return (
@@ -39,7 +47,10 @@ export function Dialog({ title, subtitle, onClose, children, wide = false }: Dia
       }}
       onMouseDown={(event) => {
         // The panel fills the dialog box; only the backdrop reports the dialog itself.
-        if (event.target === event.currentTarget) onClose();
+        if (event.target !== event.currentTarget) return;
+        // Without this the press would move focus to the page under the backdrop afterwards.
+        event.preventDefault();
+        onClose();
       }}
     >
       <div className="dialog-panel">

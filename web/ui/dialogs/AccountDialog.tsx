@@ -1,4 +1,4 @@
-import { useState } from 'react';
+import { useId, useState } from 'react';
 import type { AccountNature, AccountType, Project } from '../../engine/types';
 import { Dialog } from '../components/Dialog';
 import { SelectField, TextField } from '../components/Fields';
@@ -25,7 +25,14 @@ export function AccountDialog({ workspace, project }: { workspace: Workspace; pr
   const [nature, setNature] = useState<AccountNature>('debit');
   const trimmedCode = code.trim();
   const taken = project.accounts.some((account) => account.code === trimmedCode);
-  const canAdd = trimmedCode !== '' && name.trim() !== '' && !taken;
+  const reasonId = useId();
+  const blocked =
+    trimmedCode === '' || name.trim() === ''
+      ? 'Escribe el código y el nombre de la cuenta para agregarla.'
+      : taken
+        ? 'Ya existe una cuenta con este código; usa otro.'
+        : null;
+  const canAdd = blocked === null;
 
   const add = () => {
     if (!canAdd) return;
@@ -64,9 +71,16 @@ export function AccountDialog({ workspace, project }: { workspace: Workspace; pr
           <SelectField<AccountNature> label="Naturaleza" value={nature} options={NATURES} onValue={setNature} />
         </div>
         <footer className="dialog-footer end">
-          <button type="submit" className="button primary" disabled={!canAdd}>
-            Agregar cuenta
-          </button>
+          <div className="dialog-submit">
+            {blocked ? (
+              <p className="disabled-reason" id={reasonId}>
+                {blocked}
+              </p>
+            ) : null}
+            <button type="submit" className="button primary" disabled={!canAdd} aria-describedby={blocked ? reasonId : undefined}>
+              Agregar cuenta
+            </button>
+          </div>
         </footer>
       </form>
     </Dialog>

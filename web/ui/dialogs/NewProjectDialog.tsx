@@ -1,4 +1,4 @@
-import { useState } from 'react';
+import { useId, useState } from 'react';
 import { ArrowRight, Building2, Compass, UserRound } from 'lucide-react';
 import { Dialog } from '../components/Dialog';
 import { TextField } from '../components/Fields';
@@ -10,7 +10,14 @@ const MODE_ICONS = { business: Building2, individual: UserRound } as const;
 export function NewProjectDialog({ workspace }: { workspace: Workspace }) {
   const { newProjectDraft: draft, setNewProjectDraft: setDraft } = workspace;
   const [name, setName] = useState('');
-  const canCreate = name.trim() !== '' && isSelectablePeriod(draft.period);
+  const reasonId = useId();
+  const blocked =
+    name.trim() === ''
+      ? 'Escribe el nombre del proyecto para crearlo.'
+      : !isSelectablePeriod(draft.period)
+        ? 'Elige un periodo de enero de 2025 a diciembre de 2026.'
+        : null;
+  const canCreate = blocked === null;
   const create = () => {
     if (canCreate) workspace.createNewProject(draft.mode, name, draft.period);
   };
@@ -86,9 +93,16 @@ export function NewProjectDialog({ workspace }: { workspace: Workspace }) {
             <Compass size={16} aria-hidden="true" />
             Ver ejemplo de esta modalidad
           </button>
-          <button type="submit" className="button primary" disabled={!canCreate}>
-            Crear proyecto <ArrowRight size={16} aria-hidden="true" />
-          </button>
+          <div className="dialog-submit">
+            {blocked ? (
+              <p className="disabled-reason" id={reasonId}>
+                {blocked}
+              </p>
+            ) : null}
+            <button type="submit" className="button primary" disabled={!canCreate} aria-describedby={blocked ? reasonId : undefined}>
+              Crear proyecto <ArrowRight size={16} aria-hidden="true" />
+            </button>
+          </div>
         </footer>
       </form>
     </Dialog>

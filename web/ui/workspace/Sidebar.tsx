@@ -5,24 +5,47 @@ import { Logo } from '../components/Logo';
 import { openLink } from '../links/openLink';
 import { storageNotice } from '../storage/projectStorage';
 import { errorText } from '../errorText';
+import type { Mode } from '../../engine/types';
+import { MODE_TEXT } from './modes';
 import type { Workspace } from './useWorkspace';
+
+// Every kind of project has its workspace; practices are listed here until they get a screen of their own.
+const WORKSPACE_MODES: readonly Mode[] = ['business', 'individual', 'student'];
 
 export function Sidebar({ workspace, settingsShown }: { workspace: Workspace; settingsShown: boolean }) {
   const switchId = useId();
+  const modeId = useId();
   const { projects, activeProject } = workspace;
   return (
     <aside className="sidebar" aria-label="Navegación">
-      <button type="button" className="sidebar-logo" aria-label="Ledgora, inicio" onClick={() => workspace.setView('overview')}>
+      <button type="button" className="sidebar-logo" title="Ir al inicio" onClick={() => workspace.setView('overview')}>
         <Logo caption="Contabilidad para México" />
       </button>
 
       <div className="project-switch">
+        <label htmlFor={modeId} className="caption">
+          MODALIDAD
+        </label>
+        <select
+          id={modeId}
+          className="sidebar-select"
+          value={workspace.mode}
+          onChange={(event) => void workspace.switchMode({ mode: event.target.value as Mode })}
+        >
+          {WORKSPACE_MODES.map((mode) => (
+            <option key={mode} value={mode}>
+              {MODE_TEXT[mode].label}
+            </option>
+          ))}
+        </select>
+
         <label htmlFor={switchId} className="caption">
           ESPACIO DE TRABAJO
         </label>
         <div className="project-switch-row">
           <select
             id={switchId}
+            className="sidebar-select"
             value={activeProject?.id ?? ''}
             disabled={projects.length === 0}
             onChange={(event) => workspace.selectProject(event.target.value)}

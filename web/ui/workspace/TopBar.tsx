@@ -1,8 +1,16 @@
-import { Check, ChevronRight, History, LoaderCircle } from 'lucide-react';
+import { Check, ChevronRight, CircleAlert, History, LoaderCircle } from 'lucide-react';
 import type { SaveState } from './autoSaver';
 import type { Workspace } from './useWorkspace';
 
-function SaveIndicator({ state }: { state: SaveState | null }) {
+function SaveIndicator({ state, held }: { state: SaveState | null; held: boolean }) {
+  if (held) {
+    return (
+      <span className="save-state held" role="status">
+        <CircleAlert size={14} aria-hidden="true" />
+        Hay un cambio sin guardar
+      </span>
+    );
+  }
   if (!state) return null;
   return (
     <span className={`save-state ${state}`} role="status">
@@ -24,7 +32,7 @@ export function TopBar({ workspace, viewLabel }: { workspace: Workspace; viewLab
         <span className="pill">Solo México</span>
         {workspace.activeProject ? (
           <>
-            <SaveIndicator state={workspace.saveState} />
+            <SaveIndicator state={workspace.saveState} held={workspace.editsHeld} />
             <button
               type="button"
               className="icon-button"

@@ -9,13 +9,14 @@ import { BusyOverlay, LoadingScreen, NoticeBar } from '../components/StatusLayer
 import { SettingsView } from '../views/settings/SettingsView';
 import { WelcomeView } from '../views/WelcomeView';
 import { Footer } from './Footer';
-import type { AccountingMode } from './modes';
 import { Sidebar } from './Sidebar';
 import { TopBar } from './TopBar';
-import { useWorkspace } from './useWorkspace';
+import { useWorkspace, type WorkspaceStart } from './useWorkspace';
 
-export function WorkspaceFrame({ mode }: { mode: AccountingMode }) {
-  const workspace = useWorkspace(mode);
+export type { WorkspaceStart };
+
+export function WorkspaceFrame({ start, onSwitchMode }: { start: WorkspaceStart; onSwitchMode: (next: WorkspaceStart) => void }) {
+  const workspace = useWorkspace(start, onSwitchMode);
   if (!workspace.loaded) return <LoadingScreen />;
 
   const { activeProject, dialog } = workspace;

@@ -87,4 +87,22 @@ describe('automatic saving', () => {
     await vi.advanceTimersByTimeAsync(1000);
     expect(save).not.toHaveBeenCalled();
   });
+  it('settles only after the pending change and a slower earlier save have both ended', async () => {
+    const finishers: (() => void)[] = [];
+    const saved: number[] = [];
+    const save = vi.fn((value: number) => new Promise<void>((resolve) => finishers.push(() => (saved.push(value), resolve()))));
+    const { saver } = harness(save);
+    saver.changed(1);
+    await vi.advanceTimersByTimeAsync(400);
+    saver.changed(2);
+    let settled = false;
+    void saver.settled().then(() => (settled = true));
+    expect(save).toHaveBeenLastCalledWith(2);
+    finishers[1]();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(settled).toBe(false);
+    finishers[0]();
+    await vi.advanceTimersByTimeAsync(0);
+    expect([settled, saved]).toEqual([true, [2, 1]]);
+  });
 });

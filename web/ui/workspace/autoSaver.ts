@@ -23,6 +23,8 @@ export interface AutoSaver<T> {
   cancel(): void;
   /** Saves a pending change at once (the workspace is going away). */
   flush(): void;
+  /** Saves a pending change at once and resolves when every save started so far has ended. */
+  settled(): Promise<void>;
 }
 
 export function createAutoSaver<T>({
@@ -36,6 +38,8 @@ export function createAutoSaver<T>({
   let timer: ReturnType<typeof setTimeout> | undefined;
   let pending: (() => void) | undefined;
   let pendingKey: string | undefined;
+  // Every save started and not yet ended; a failure is reported through onFailure, not here.
+  let inFlight: Promise<void> = Promise.resolve();
   const cancel = () => {
     if (timer !== undefined) clearTimeout(timer);
     timer = undefined;
@@ -51,12 +55,13 @@ export function createAutoSaver<T>({
       cancel();
       const run = () => {
         cancel();
-        save(value).then(
+        const saving = save(value).then(
           () => {
             if (mine === sequence) onState('saved');
           },
           onFailure,
         );
+        inFlight = Promise.all([inFlight, saving]).then(() => undefined);
       };
       pending = run;
       pendingKey = keyOf(value);
@@ -65,6 +70,10 @@ export function createAutoSaver<T>({
     cancel,
     flush() {
       pending?.();
+    },
+    settled() {
+      pending?.();
+      return inFlight;
     },
   };
 }

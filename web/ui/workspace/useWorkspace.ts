@@ -12,7 +12,6 @@ import { exportBackup } from '../files/backup';
 import { isBackupFileName, projectFromBackup } from '../files/backupReader';
 import { deleteProject, loadProjects, saveProject } from '../storage/projectStorage';
 import { createAutoSaver, type AutoSaver, type SaveState } from './autoSaver';
-import type { AccountingMode } from './modes';
 import { applyProjectChange, type ProjectChange } from './projectChange';
 import { useNotice } from './useNotice';
 import { workspaceProjects } from './workspaceProjects';
@@ -25,7 +24,23 @@ export interface NewProjectDraft {
   period: string;
 }
 
-export function useWorkspace(mode: AccountingMode) {
+/** How a workspace opens: its mode, and optionally what the application already knows. */
+export interface WorkspaceStart {
+  mode: Mode;
+  /** The stored records, when they were just read; otherwise the workspace reads them. */
+  records?: readonly unknown[];
+  /** The project to open first, when it is among the mode's projects. */
+  activeId?: string;
+  /** A notice to show once the workspace has opened. */
+  notice?: string;
+}
+
+/** New accounting projects are companies or individuals; practices have a screen of their own. */
+const draftMode = (mode: Mode): Mode => (mode === 'student' ? 'business' : mode);
+
+export function useWorkspace(start: WorkspaceStart, onSwitchMode: (next: WorkspaceStart) => void) {
+  const { mode } = start;
+  const startRef = useRef(start);
   const [projects, setProjects] = useState<Project[]>([]);
   const [activeId, setActiveId] = useState<string | null>(null);
   const [loaded, setLoaded] = useState(false);
@@ -34,9 +49,21 @@ export function useWorkspace(mode: AccountingMode) {
   const [busyLabel, setBusyLabel] = useState<string | null>(null);
   const { notice, notify, dismissNotice } = useNotice();
   const [saveState, setSaveState] = useState<SaveState | null>(null);
+  // Fields whose last edit was not taken (a blank name, a month out of range): while any is
+  // held, the save state must not claim that everything is saved.
+  const [heldEdits, setHeldEdits] = useState<ReadonlySet<string>>(new Set());
+  const holdEdit = useCallback((field: string, held: boolean) => {
+    setHeldEdits((current) => {
+      if (current.has(field) === held) return current;
+      const next = new Set(current);
+      if (held) next.add(field);
+      else next.delete(field);
+      return next;
+    });
+  }, []);
   const [assistant, setAssistant] = useState<AssistantStatus>(NOT_CONNECTED);
   // The chosen period is remembered between openings of the dialog during the visit.
-  const [newProjectDraft, setNewProjectDraft] = useState<NewProjectDraft>({ mode, period: '2026-01' });
+  const [newProjectDraft, setNewProjectDraft] = useState<NewProjectDraft>({ mode: draftMode(mode), period: '2026-01' });
 
   // Actions read the latest state through refs, so that several changes made before
   // React renders again build on each other instead of on a stale copy.
@@ -65,10 +92,13 @@ export function useWorkspace(mode: AccountingMode) {
     let cancelled = false;
     void (async () => {
       try {
-        const { projects: shown, incompatible } = workspaceProjects(await loadProjects(), mode);
+        const { records, activeId, notice: opening } = startRef.current;
+        const { projects: shown, incompatible } = workspaceProjects(records ?? (await loadProjects()), mode);
         if (cancelled) return;
-        commit(shown, shown[0]?.id ?? null);
+        const preferred = shown.find((project) => project.id === activeId) ?? shown[0];
+        commit(shown, preferred?.id ?? null);
         if (incompatible > 0) notify(`${incompatible} proyectos tienen un formato no compatible y no se modificaron.`, true);
+        else if (opening) notify(opening);
       } catch (failure) {
         if (!cancelled) notify(`No se pudieron abrir los proyectos: ${errorText(failure)}`, true);
       } finally {
@@ -137,22 +167,41 @@ export function useWorkspace(mode: AccountingMode) {
     [notify],
   );
 
+  /** Opens the workspace of another mode once every save of this one has ended. */
+  const switchMode = useCallback(
+    async (next: Omit<WorkspaceStart, 'records'>) => {
+      setDialog(null);
+      await saver.settled();
+      onSwitchMode(next);
+    },
+    [saver, onSwitchMode],
+  );
+
   const addProject = useCallback(
-    (project: Project) => {
+    (project: Project, success?: string) => {
+      if (project.mode !== mode) {
+        // A project lives in the workspace of its own mode: store it first, then open it there,
+        // so that it is listed where it will be found after a restart.
+        setDialog(null);
+        void runBusy('Abriendo el proyecto', async () => {
+          await saveProject(project);
+          await switchMode({ mode: project.mode, activeId: project.id, notice: success });
+        });
+        return;
+      }
       commit([project, ...projectsRef.current.filter((other) => other.id !== project.id)], project.id);
       setView('overview');
       setDialog(null);
+      if (success) notify(success);
       saveProject(project).catch((failure) => notify(errorText(failure), true));
     },
-    [commit, notify],
+    [mode, commit, notify, runBusy, switchMode],
   );
 
   const createNewProject = useCallback(
-    (projectMode: Mode, name: string, period: string) => {
-      addProject(createProject(projectMode, name.trim(), period));
-      notify('Proyecto creado. Empieza con tu apertura o importa documentos.');
-    },
-    [addProject, notify],
+    (projectMode: Mode, name: string, period: string) =>
+      addProject(createProject(projectMode, name.trim(), period), 'Proyecto creado. Empieza con tu apertura o importa documentos.'),
+    [addProject],
   );
 
   const addDemoProject = useCallback((projectMode: Mode) => addProject(createDemoProject(projectMode)), [addProject]);
@@ -166,7 +215,7 @@ export function useWorkspace(mode: AccountingMode) {
   );
 
   const openNewProjectDialog = useCallback((projectMode: Mode) => {
-    setNewProjectDraft((draft) => ({ ...draft, mode: projectMode }));
+    setNewProjectDraft((draft) => ({ ...draft, mode: draftMode(projectMode) }));
     setDialog('new');
   }, []);
 
@@ -294,6 +343,8 @@ export function useWorkspace(mode: AccountingMode) {
     dismissNotice,
     notify,
     saveState,
+    editsHeld: heldEdits.size > 0,
+    holdEdit,
     assistant,
     newProjectDraft,
     setNewProjectDraft,
@@ -313,6 +364,7 @@ export function useWorkspace(mode: AccountingMode) {
     connectChatgpt,
     disconnectChatgpt,
     runBusy,
+    switchMode,
   };
 }
 

@@ -1,6 +1,8 @@
 import { History, ListPlus } from 'lucide-react';
 import type { InventorySystem, Project, Valuation } from '../../../engine/types';
+import { useCallback } from 'react';
 import { SelectField, TextField } from '../../components/Fields';
+import { HeldField } from '../../components/HeldField';
 import { PERIOD_MAX, PERIOD_MIN, isSelectablePeriod } from '../../workspace/modes';
 import type { Workspace } from '../../workspace/useWorkspace';
 import { Panel } from './Panel';
@@ -16,12 +18,21 @@ const VALUATIONS = [
 ] as const;
 
 export function ProjectDataPanel({ workspace, project }: { workspace: Workspace; project: Project }) {
-  const { changeProject } = workspace;
+  const { changeProject, holdEdit } = workspace;
   const closed = project.closed;
+  const holdName = useCallback((held: boolean) => holdEdit('name', held), [holdEdit]);
+  const holdPeriod = useCallback((held: boolean) => holdEdit('period', held), [holdEdit]);
   return (
     <Panel title="Datos del proyecto">
       <div className="form-grid">
-        <TextField label="Nombre" value={project.name} disabled={closed} onValue={(name) => changeProject((p) => ({ ...p, name }))} />
+        <HeldField
+          label="Nombre"
+          value={project.name}
+          disabled={closed}
+          refusal={(name) => (name.trim() === '' ? `Escribe un nombre; mientras tanto se conserva «${project.name}».` : null)}
+          onHeld={holdName}
+          onValue={(name) => changeProject((p) => ({ ...p, name }))}
+        />
         <TextField
           label="RFC"
           value={project.rfc}
@@ -31,16 +42,20 @@ export function ProjectDataPanel({ workspace, project }: { workspace: Workspace;
           disabled={closed}
           onValue={(rfc) => changeProject((p) => ({ ...p, rfc: rfc.toUpperCase() }))}
         />
-        <TextField
+        <HeldField
           label="Periodo"
           type="month"
           min={PERIOD_MIN}
           max={PERIOD_MAX}
           value={project.period}
           disabled={closed}
+          // A cleared or out-of-range month would leave a record the loader refuses.
+          refusal={(period) =>
+            isSelectablePeriod(period) ? null : `Elige un mes de enero de 2025 a diciembre de 2026; se conserva ${project.period}.`
+          }
+          onHeld={holdPeriod}
           onValue={(period) => {
-            // A cleared or out-of-range month would leave a record the loader refuses.
-            if (!isSelectablePeriod(period) || period === project.period) return;
+            if (period === project.period) return;
             changeProject((p) => ({ ...p, period, ruleSetId: `mx-${period.slice(0, 4)}-v1` }), 'Cambiar periodo');
           }}
         />
