@@ -6,6 +6,7 @@
 //   --snapshot PNG    the web view's content
 //   --screen PNG      the whole (virtual) screen, i.e. the window as displayed
 //   --shrink          ask for a window smaller than the minimum; "shrunk" is the size obtained
+//   --size WxH        resize the window before the script runs (screenshots at other sizes)
 //   --save-to PATH    a stand-in save dialog answers PATH ("" = the user cancels); the dialogs
 //                     asked for are reported as "dialogs"
 //   --heartbeat       measure how long the window's thread was kept busy while the script ran:
@@ -38,6 +39,7 @@ struct Options {
   std::optional<std::string> save_to;
   bool heartbeat = false;
   bool shrink = false;
+  int width = 0, height = 0;
   int timeout = 60;
 };
 
@@ -73,7 +75,13 @@ class Probe final : public ledgora::platform::ShellProbe {
     report_["title"] = page.window_title();
     auto [w, h] = page.window_size();
     report_["size"] = {w, h};
-    run_script();
+    if (options_.width <= 0) return run_script();
+    page.request_window_size(options_.width, options_.height);
+    page.after(700, [this] {
+      auto [resized_w, resized_h] = page_->window_size();
+      report_["resized"] = {resized_w, resized_h};
+      run_script();
+    });
   }
 
  private:
@@ -177,6 +185,13 @@ int main(int argc, char** argv) {
     else if (a == "--shrink") options.shrink = true;
     else if (a == "--save-to") options.save_to = next();
     else if (a == "--heartbeat") options.heartbeat = true;
+    else if (a == "--size") {
+      auto size = next();
+      auto x = size.find('x');
+      if (x == std::string::npos) return std::cerr << "ledgora-probe: --size takes WxH\n", 2;
+      options.width = std::stoi(size.substr(0, x));
+      options.height = std::stoi(size.substr(x + 1));
+    }
     else if (a == "--timeout") options.timeout = std::stoi(next());
     else {
       std::cerr << "ledgora-probe: unknown option " << a << "\n";
