@@ -1,6 +1,7 @@
-import { useId, useState } from 'react';
+import { useState } from 'react';
 import type { AccountNature, AccountType, Project } from '../../engine/types';
 import { Dialog } from '../components/Dialog';
+import { SubmitButton } from '../components/SubmitButton';
 import { SelectField, TextField } from '../components/Fields';
 import type { Workspace } from '../workspace/useWorkspace';
 
@@ -25,17 +26,15 @@ export function AccountDialog({ workspace, project }: { workspace: Workspace; pr
   const [nature, setNature] = useState<AccountNature>('debit');
   const trimmedCode = code.trim();
   const taken = project.accounts.some((account) => account.code === trimmedCode);
-  const reasonId = useId();
   const blocked =
     trimmedCode === '' || name.trim() === ''
       ? 'Escribe el código y el nombre de la cuenta para agregarla.'
       : taken
         ? 'Ya existe una cuenta con este código; usa otro.'
         : null;
-  const canAdd = blocked === null;
 
   const add = () => {
-    if (!canAdd) return;
+    if (blocked) return;
     const account = { code: trimmedCode, name: name.trim(), type, nature };
     if (workspace.changeProject((p) => ({ ...p, accounts: [...p.accounts, account] }), 'Agregar cuenta')) {
       workspace.setDialog(null);
@@ -71,16 +70,9 @@ export function AccountDialog({ workspace, project }: { workspace: Workspace; pr
           <SelectField<AccountNature> label="Naturaleza" value={nature} options={NATURES} onValue={setNature} />
         </div>
         <footer className="dialog-footer end">
-          <div className="dialog-submit">
-            {blocked ? (
-              <p className="disabled-reason" id={reasonId}>
-                {blocked}
-              </p>
-            ) : null}
-            <button type="submit" className="button primary" disabled={!canAdd} aria-describedby={blocked ? reasonId : undefined}>
-              Agregar cuenta
-            </button>
-          </div>
+          <SubmitButton blocked={blocked}>
+            Agregar cuenta
+          </SubmitButton>
         </footer>
       </form>
     </Dialog>

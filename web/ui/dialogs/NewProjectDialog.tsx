@@ -1,6 +1,7 @@
-import { useId, useState } from 'react';
+import { useState } from 'react';
 import { ArrowRight, Building2, Compass, UserRound } from 'lucide-react';
 import { Dialog } from '../components/Dialog';
+import { SubmitButton } from '../components/SubmitButton';
 import { TextField } from '../components/Fields';
 import { ACCOUNTING_MODES, MODE_TEXT, PERIOD_MAX, PERIOD_MIN, isSelectablePeriod, type AccountingMode } from '../workspace/modes';
 import type { Workspace } from '../workspace/useWorkspace';
@@ -10,16 +11,14 @@ const MODE_ICONS = { business: Building2, individual: UserRound } as const;
 export function NewProjectDialog({ workspace }: { workspace: Workspace }) {
   const { newProjectDraft: draft, setNewProjectDraft: setDraft } = workspace;
   const [name, setName] = useState('');
-  const reasonId = useId();
   const blocked =
     name.trim() === ''
       ? 'Escribe el nombre del proyecto para crearlo.'
       : !isSelectablePeriod(draft.period)
         ? 'Elige un periodo de enero de 2025 a diciembre de 2026.'
         : null;
-  const canCreate = blocked === null;
   const create = () => {
-    if (canCreate) workspace.createNewProject(draft.mode, name, draft.period);
+    if (!blocked) workspace.createNewProject(draft.mode, name, draft.period);
   };
 
   return (
@@ -93,16 +92,9 @@ export function NewProjectDialog({ workspace }: { workspace: Workspace }) {
             <Compass size={16} aria-hidden="true" />
             Ver ejemplo de esta modalidad
           </button>
-          <div className="dialog-submit">
-            {blocked ? (
-              <p className="disabled-reason" id={reasonId}>
-                {blocked}
-              </p>
-            ) : null}
-            <button type="submit" className="button primary" disabled={!canCreate} aria-describedby={blocked ? reasonId : undefined}>
-              Crear proyecto <ArrowRight size={16} aria-hidden="true" />
-            </button>
-          </div>
+          <SubmitButton blocked={blocked}>
+            Crear proyecto <ArrowRight size={16} aria-hidden="true" />
+          </SubmitButton>
         </footer>
       </form>
     </Dialog>
