@@ -27,7 +27,7 @@ import {
   type SatFileRequest,
 } from '.';
 import { GROUPING_CODE_ROWS } from './groupingCodes.data';
-import { hasXmllint, schemaErrors, sharedDir } from './testing/schemas';
+import { schemaErrors, sharedDir } from './testing/schemas';
 
 const CATALOGO: SatFileRequest = { kind: 'catalogo' };
 const BALANZA: SatFileRequest = { kind: 'balanza', submission: 'N' };
@@ -148,7 +148,7 @@ describe('suggested codes', () => {
   });
 });
 
-describe.skipIf(!hasXmllint())('SAT files against the official schemas', () => {
+describe('SAT files against the official schemas', () => {
   it('writes the three files of every demonstration project, valid, with sound figures', () => {
     const written = { catalogo: [] as string[], balanza: [] as string[], polizas: [] as string[] };
     for (const mode of ['business', 'individual', 'student'] as const) {
@@ -309,6 +309,8 @@ describe('refusals', () => {
     ['code outside the catalogue', { ...project, accounts: withCode(project.accounts, '602.01', '602.99') }, BALANZA, 'Estas cuentas tienen un código agrupador que no existe en el catálogo del SAT o que no se asigna a cuentas: 602.01 Gastos de venta (602.99).'],
     ['heading as a code', { ...project, accounts: withCode(project.accounts, '602.01', '100.01') }, CATALOGO, /602\.01 Gastos de venta \(100\.01\)\.$/],
     ['repeated account number', { ...project, accounts: [...project.accounts, project.accounts[0]] }, CATALOGO, /^Estas cuentas tienen un número vacío, repetido.*: 101\.01 Caja\.$/],
+    ['account number with a control character', { ...project, accounts: [...project.accounts, { ...project.accounts[0], code: '101.01\u0001' }] }, CATALOGO, /^Estas cuentas tienen un número vacío.*: 101\.01 Caja\.$/],
+    ['account number of 101 characters', { ...project, accounts: [...project.accounts, { ...project.accounts[0], code: '9'.repeat(101) }] }, CATALOGO, /^Estas cuentas tienen un número vacío/],
     ['number of a main account taken', { ...project, accounts: [...project.accounts, { code: '102', name: 'Otra', type: 'asset', nature: 'debit', satCode: '105.01' }] }, CATALOGO, /cuenta de mayor .*: 102 Otra\.$/],
     ['project without RFC', { ...project, rfc: '' }, CATALOGO, RFC_REQUIRED],
     ['RFC in lower case with blanks is read as written by SAT', { ...project, rfc: 'aaa010101aaa' }, CATALOGO, ''],

@@ -62,13 +62,14 @@ export function checkChart(accounts: readonly Account[]): void {
   }
   const seen = new Set<string>();
   const badNumbers = accounts.filter((account) => {
-    const bad = account.code.trim() === '' || account.code.length > MAX_ACCOUNT_NUMBER || account.code !== account.code.trim() || seen.has(account.code);
+    // A number must reach the file exactly as the chart has it, or the póliza lines would name another account.
+    const bad = account.code === '' || schemaText(account.code, MAX_ACCOUNT_NUMBER) !== account.code || seen.has(account.code);
     seen.add(account.code);
     return bad;
   });
   if (badNumbers.length > 0) {
     throw new Error(
-      `Estas cuentas tienen un número vacío, repetido, con espacios al inicio o al final, o de más de 100 caracteres, y SAT no las admitiría: ${listed(
+      `Estas cuentas tienen un número vacío, repetido, de más de 100 caracteres o con espacios o caracteres que SAT no admite: ${listed(
         badNumbers.map(accountLabel),
       )}.`,
     );

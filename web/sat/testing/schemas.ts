@@ -22,10 +22,6 @@ export const SCHEMA_FOR = {
   polizas: 'PolizasPeriodo_1_3.xsd',
 } as const;
 
-export function hasXmllint(): boolean {
-  return spawnSync('xmllint', ['--version']).status === 0;
-}
-
 /** Validates each XML text against the schema; returns xmllint's complaints, empty when all pass. */
 export function schemaErrors(kind: keyof typeof SCHEMA_FOR, xmlTexts: readonly string[]): string {
   if (xmlTexts.length === 0) return '';
