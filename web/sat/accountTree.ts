@@ -4,7 +4,7 @@
 // so that both name exactly the same accounts.
 
 import type { Account } from '../engine/types';
-import { groupingCode, mainGroupingCode } from './groupingCodes';
+import { groupingCode, mainGroupingCode, satCodeOf } from './groupingCodes';
 
 export interface SatAccount {
   /** NumCta. */
@@ -38,7 +38,7 @@ export function satAccountTree(accounts: readonly Account[]): SatAccount[] {
     return main;
   };
   for (const account of accounts) {
-    const satCode = account.satCode!.trim();
+    const satCode = satCodeOf(account);
     const main = mainGroupingCode(satCode);
     if (main === satCode) {
       // A level-1 code: the account is itself the main account when its number is the code;

@@ -18,8 +18,13 @@ export const GROUPING_CODES: readonly GroupingCode[] = Object.freeze(
 
 const BY_CODE = new Map(GROUPING_CODES.map((entry) => [entry.code, entry]));
 
-export function groupingCode(code: string | undefined): GroupingCode | undefined {
-  return code === undefined ? undefined : BY_CODE.get(code.trim());
+export function groupingCode(code: unknown): GroupingCode | undefined {
+  return typeof code === 'string' ? BY_CODE.get(code.trim()) : undefined;
+}
+
+/** An account's grouping code as text, empty when it has none. Stored records are not checked for its type. */
+export function satCodeOf(account: { satCode?: unknown }): string {
+  return typeof account.satCode === 'string' ? account.satCode.trim() : '';
 }
 
 /** The main grouping code above a subaccount code ("101" above "101.01"); the code itself at level 1. */

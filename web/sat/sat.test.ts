@@ -307,6 +307,7 @@ describe('refusals', () => {
   it.each<[string, Project, SatFileRequest, string | RegExp]>([
     ['chart without codes', createDemoProject('business'), CATALOGO, /^Asigna el código agrupador del SAT a estas cuentas antes de preparar el archivo: 150\.01 Propiedad, planta y equipo, .* y 1 más\.$/],
     ['code outside the catalogue', { ...project, accounts: withCode(project.accounts, '602.01', '602.99') }, BALANZA, 'Estas cuentas tienen un código agrupador que no existe en el catálogo del SAT o que no se asigna a cuentas: 602.01 Gastos de venta (602.99).'],
+    ['code stored as a number', { ...project, accounts: withCode(project.accounts, '602.01', 602.84 as unknown as string) }, CATALOGO, /: 602\.01 Gastos de venta \(602\.84\)\.$/],
     ['heading as a code', { ...project, accounts: withCode(project.accounts, '602.01', '100.01') }, CATALOGO, /602\.01 Gastos de venta \(100\.01\)\.$/],
     ['repeated account number', { ...project, accounts: [...project.accounts, project.accounts[0]] }, CATALOGO, /^Estas cuentas tienen un número vacío, repetido.*: 101\.01 Caja\.$/],
     ['account number with a control character', { ...project, accounts: [...project.accounts, { ...project.accounts[0], code: '101.01\u0001' }] }, CATALOGO, /^Estas cuentas tienen un número vacío.*: 101\.01 Caja\.$/],

@@ -3,7 +3,7 @@
 
 import { isIsoDate, isPeriod } from '../engine/values';
 import type { Account, JournalEntry, Project } from '../engine/types';
-import { groupingCode, mainGroupingCode } from './groupingCodes';
+import { groupingCode, mainGroupingCode, satCodeOf } from './groupingCodes';
 import { schemaText } from './xmlText';
 
 const RFC_PATTERN = /^[A-ZÑ&]{3,4}[0-9]{2}[0-1][0-9][0-3][0-9][A-Z0-9]?[A-Z0-9]?[0-9A-Z]?$/u;
@@ -46,7 +46,7 @@ function accountLabel(account: Account): string {
  * by another account of the chart.
  */
 export function checkChart(accounts: readonly Account[]): void {
-  const missing = accounts.filter((account) => (account.satCode ?? '').trim() === '');
+  const missing = accounts.filter((account) => satCodeOf(account) === '' && typeof account.satCode !== 'number');
   if (missing.length > 0) {
     throw new Error(
       `Asigna el código agrupador del SAT a estas cuentas antes de preparar el archivo: ${listed(missing.map(accountLabel))}.`,
@@ -56,7 +56,7 @@ export function checkChart(accounts: readonly Account[]): void {
   if (unknown.length > 0) {
     throw new Error(
       `Estas cuentas tienen un código agrupador que no existe en el catálogo del SAT o que no se asigna a cuentas: ${listed(
-        unknown.map((account) => `${accountLabel(account)} (${schemaText(account.satCode ?? '', 20)})`),
+        unknown.map((account) => `${accountLabel(account)} (${schemaText(String(account.satCode), 20)})`),
       )}.`,
     );
   }
@@ -77,9 +77,9 @@ export function checkChart(accounts: readonly Account[]): void {
   const byCode = new Map(accounts.map((account) => [account.code, account]));
   const taken = new Set<string>();
   for (const account of accounts) {
-    const main = mainGroupingCode(account.satCode!.trim());
+    const main = mainGroupingCode(satCodeOf(account));
     const holder = byCode.get(main);
-    if (main !== account.satCode!.trim() && holder && holder.satCode?.trim() !== main) taken.add(accountLabel(holder));
+    if (main !== satCodeOf(account) && holder && satCodeOf(holder) !== main) taken.add(accountLabel(holder));
   }
   if (taken.size > 0) {
     throw new Error(

@@ -2,7 +2,7 @@
 
 import { defaultChartOfAccounts } from '../engine/chart';
 import type { Account } from '../engine/types';
-import { GROUPING_CODES, groupingCode, searchKey, type GroupingCode } from './groupingCodes';
+import { GROUPING_CODES, groupingCode, satCodeOf, searchKey, type GroupingCode } from './groupingCodes';
 
 /**
  * For the default chart's accounts that come without a code. A code is not read from the
@@ -47,7 +47,7 @@ export function suggestedGroupingCode(account: Account): GroupingCode | undefine
 /** The accounts that need a code, each with its suggestion when there is one. */
 export function accountsWithoutGroupingCode(accounts: readonly Account[]): { account: Account; suggestion?: GroupingCode }[] {
   return accounts
-    .filter((account) => (account.satCode ?? '').trim() === '')
+    .filter((account) => satCodeOf(account) === '')
     .map((account) => ({ account, suggestion: suggestedGroupingCode(account) }));
 }
 
