@@ -27,6 +27,7 @@ test('preparar la contabilidad electrónica del ejemplo y descargar sus zip para
   expectThat((await panel.getByRole('alert').textContent())!.includes('159.01 Depreciación acumulada'), 'la negativa nombra las cuentas');
 
   // One code chosen from the searchable catalogue, the others from the suggestions, confirmed.
+  await panel.getByRole('button', { name: 'Elegir otro código para 150.01' }).click();
   await panel.getByLabel('Código agrupador para 150.01', { exact: true }).fill('otros activos fij');
   await panel.getByRole('button', { name: '160.01 Otros activos fijos', exact: true }).click();
   await page.screenshot({ path: join(screenshotDir, 'contabilidad-electronica-1440x940.png') });

@@ -15,9 +15,10 @@ interface GroupingCodePickerProps {
   value?: string;
   onChoose: (entry: GroupingCode) => void;
   disabled?: boolean;
+  autoFocus?: boolean;
 }
 
-export function GroupingCodePicker({ label, value, onChoose, disabled }: GroupingCodePickerProps) {
+export function GroupingCodePicker({ label, value, onChoose, disabled, autoFocus }: GroupingCodePickerProps) {
   const [query, setQuery] = useState('');
   const id = useId();
   const listId = useId();
@@ -34,6 +35,7 @@ export function GroupingCodePicker({ label, value, onChoose, disabled }: Groupin
           autoComplete="off"
           spellCheck={false}
           disabled={disabled}
+          autoFocus={autoFocus}
           aria-controls={listId}
           onChange={(event) => setQuery(event.target.value)}
           onKeyDown={(event) => {

@@ -51,6 +51,8 @@ export function ElectronicAccountingPanel({ workspace, project }: { workspace: W
   const [requestType, setRequestType] = useState<RequestType>('AF');
   const [orderNumber, setOrderNumber] = useState('');
   const [procedureNumber, setProcedureNumber] = useState('');
+  // The account whose code is being searched instead of taking its suggestion.
+  const [choosing, setChoosing] = useState<string | null>(null);
   const closed = project.closed;
   const pending = accountsWithoutGroupingCode(project.accounts);
   const suggested = pending.filter((item) => item.suggestion !== undefined);
@@ -119,11 +121,24 @@ export function ElectronicAccountingPanel({ workspace, project }: { workspace: W
                     <span className="field-hint">Sin sugerencia: elige el código.</span>
                   )}
                 </div>
-                <GroupingCodePicker
-                  label={`Código agrupador para ${account.code}`}
-                  disabled={closed}
-                  onChoose={(entry) => assign(account.code, entry.code)}
-                />
+                {suggestion && choosing !== account.code ? (
+                  <button
+                    type="button"
+                    className="link-button"
+                    disabled={closed}
+                    aria-label={`Elegir otro código para ${account.code}`}
+                    onClick={() => setChoosing(account.code)}
+                  >
+                    Elegir otro código
+                  </button>
+                ) : (
+                  <GroupingCodePicker
+                    label={`Código agrupador para ${account.code}`}
+                    disabled={closed}
+                    autoFocus={choosing === account.code}
+                    onChoose={(entry) => assign(account.code, entry.code)}
+                  />
+                )}
               </li>
             ))}
           </ul>
