@@ -28,6 +28,7 @@ import {
 } from '.';
 import { GROUPING_CODE_ROWS } from './groupingCodes.data';
 import { schemaErrors, sharedDir } from './testing/schemas';
+import { attribute, schemaText } from './xmlText';
 
 const CATALOGO: SatFileRequest = { kind: 'catalogo' };
 const BALANZA: SatFileRequest = { kind: 'balanza', submission: 'N' };
@@ -259,7 +260,10 @@ describe('SAT files against the official schemas', () => {
           manualEntries: [...base.manualEntries, asiento('2026-01-20', [['601.01', '10.00', '0'], ['102.01', '0', '10.00']], { concepto: concept })],
         };
         const result = calcular(project);
-        const catalogo = satFile(project, result, CATALOGO).xml;
+        const catalogoFile = satFile(project, result, CATALOGO);
+        // What SAT receives are the zipped bytes: they must be UTF-8 throughout, no half of a pair.
+        new TextDecoder('utf-8', { fatal: true }).decode(unzipSync(catalogoFile.zip)[catalogoFile.xmlName]);
+        const catalogo = catalogoFile.xml;
         const polizas = satFile(project, result, POLIZAS).xml;
         written.catalogo.push(catalogo);
         written.balanza.push(satFile(project, result, BALANZA).xml);
@@ -298,6 +302,23 @@ describe('SAT files against the official schemas', () => {
       expect(compNal).toEqual(expected ? [expected] : []);
     }
     expect(schemaErrors('polizas', written)).toBe('');
+  });
+});
+
+describe('text from the project in an attribute', () => {
+  it.each([
+    ['a\u0000b\u0007c\u001f', 10, 'abc'],
+    ['x\ud800y\udc00z', 10, 'xyz'],
+    ['\ufffe\uffff', 10, ''],
+    ['  a \t\n\r b  ', 10, 'a b'],
+    ['😀😀😀', 2, '😀😀'],
+    ['ab cd', 3, 'ab'],
+  ])('%j cut to %i characters is %j', (text, limit, expected) => {
+    expect(schemaText(text, limit)).toBe(expected);
+  });
+
+  it('escapes what would end or open markup', () => {
+    expect(attribute('Desc', `<a href="x">&'`)).toBe(' Desc="&lt;a href=&quot;x&quot;&gt;&amp;&apos;"');
   });
 });
 
