@@ -33,6 +33,12 @@ const ORDER_NUMBER = /^[A-Z]{3}[0-9]{7}\/[0-9]{2}$/;
 const PROCEDURE_NUMBER = /^[A-Z]{2}[0-9]{12}$/;
 const UUID = /^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$/;
 const AMOUNT = /^-?\d+(?:\.\d+)?$/;
+const WRITTEN_MONEY = /^\d+\.\d\d$/;
+
+/** Posted amounts mostly come written with two decimals already; only the others go through the decimal type. */
+function money(text: string): string {
+  return WRITTEN_MONEY.test(text) ? text : toMoney(text.trim());
+}
 
 /** Prefix of the póliza number by kind; each kind is numbered in journal order. */
 const PREFIX: Record<EntryKind, string> = { opening: 'AP', income: 'I', expense: 'E', diary: 'D', adjustment: 'AJ' };
@@ -102,15 +108,26 @@ export function polizasXml(project: Project, result: EngineResult, options: Poli
     '<?xml version="1.0" encoding="UTF-8"?>\n',
     `<PLZ:Polizas xmlns:PLZ="${NS}" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xsi:schemaLocation="${NS} ${NS}/PolizasPeriodo_1_3.xsd" Version="1.3"${attribute('RFC', rfc)} Mes="${month}" Anio="${year}"${request}>\n`,
   ];
+  // A month holds thousands of lines over a few dozen accounts: each account's attributes are written once.
+  const accountAttributes = new Map<string, string>();
+  const accountPart = (code: string) => {
+    let part = accountAttributes.get(code);
+    if (part === undefined) {
+      const account = accounts.get(code);
+      const name = schemaText(account?.name ?? '', 100) || groupingCode(account?.satCode)?.description || code;
+      part = `${attribute('NumCta', code)}${attribute('DesCta', name, 100)}`;
+      accountAttributes.set(code, part);
+    }
+    return part;
+  };
   for (const entry of result.entries) {
     counters[entry.kind] = (counters[entry.kind] ?? 0) + 1;
     const concept = schemaText(entry.concept, 300) || KIND_NAME[entry.kind] || 'Póliza';
+    const lineConcept = attribute('Concepto', concept, 200);
     parts.push(`  <PLZ:Poliza NumUnIdenPol="${PREFIX[entry.kind] ?? 'P'}-${counters[entry.kind]}" Fecha="${entry.date}"${attribute('Concepto', concept, 300)}>\n`);
     const invoice = invoiceReference(entry.operationId === undefined ? undefined : operations.get(entry.operationId), documents, rfc);
     entry.lines.forEach((line, index) => {
-      const account = accounts.get(line.accountCode);
-      const name = schemaText(account?.name ?? '', 100) || groupingCode(account?.satCode)?.description || line.accountCode;
-      const head = `    <PLZ:Transaccion${attribute('NumCta', line.accountCode)}${attribute('DesCta', name, 100)}${attribute('Concepto', concept, 200)} Debe="${toMoney(line.debit.trim())}" Haber="${toMoney(line.credit.trim())}"`;
+      const head = `    <PLZ:Transaccion${accountPart(line.accountCode)}${lineConcept} Debe="${money(line.debit)}" Haber="${money(line.credit)}"`;
       parts.push(index === 0 && invoice ? `${head}>\n      ${invoice}\n    </PLZ:Transaccion>\n` : `${head}/>\n`);
     });
     parts.push('  </PLZ:Poliza>\n');
