@@ -326,7 +326,8 @@ describe('refusals', () => {
   const project = demo('business');
   const result = calcular(project);
   it.each<[string, Project, SatFileRequest, string | RegExp]>([
-    ['chart without codes', createDemoProject('business'), CATALOGO, /^Asigna el código agrupador del SAT a estas cuentas antes de preparar el archivo: 150\.01 Propiedad, planta y equipo, .* y 1 más\.$/],
+    ['chart without codes', createDemoProject('business'), CATALOGO, /^Asigna el código agrupador del SAT a estas cuentas antes de preparar el archivo: 150\.01 Propiedad, planta y equipo, .*, 603\.01 Depreciación y amortización del periodo\.$/],
+    ['more accounts without codes than a sentence lists', { ...project, accounts: Array.from({ length: 25 }, (_, i) => ({ code: `9${i}`, name: 'Sin código', type: 'asset' as const, nature: 'debit' as const })) }, CATALOGO, / 919 Sin código y 5 más\.$/],
     ['code outside the catalogue', { ...project, accounts: withCode(project.accounts, '602.01', '602.99') }, BALANZA, 'Estas cuentas tienen un código agrupador que no existe en el catálogo del SAT o que no se asigna a cuentas: 602.01 Gastos de venta (602.99).'],
     ['code stored as a number', { ...project, accounts: withCode(project.accounts, '602.01', 602.84 as unknown as string) }, CATALOGO, /: 602\.01 Gastos de venta \(602\.84\)\.$/],
     ['heading as a code', { ...project, accounts: withCode(project.accounts, '602.01', '100.01') }, CATALOGO, /602\.01 Gastos de venta \(100\.01\)\.$/],

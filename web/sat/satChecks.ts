@@ -10,7 +10,7 @@ const RFC_PATTERN = /^[A-ZÑ&]{3,4}[0-9]{2}[0-1][0-9][0-3][0-9][A-Z0-9]?[A-Z0-9]
 const MAX_ACCOUNT_NUMBER = 100;
 const CENTS = /^-?\d*(?:\.\d{1,2})?$/;
 /** How many accounts or entries a refusal names before it says how many more there are. */
-const LISTED = 12;
+const LISTED = 20;
 
 export const RFC_REQUIRED =
   'Captura el RFC del contribuyente en los datos del proyecto (12 o 13 caracteres en mayúsculas); SAT lo exige en cada archivo.';
