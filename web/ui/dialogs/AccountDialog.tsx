@@ -3,6 +3,7 @@ import type { AccountNature, AccountType, Project } from '../../engine/types';
 import { Dialog } from '../components/Dialog';
 import { SubmitButton } from '../components/SubmitButton';
 import { SelectField, TextField } from '../components/Fields';
+import { GroupingCodeField } from '../components/GroupingCodePicker';
 import type { Workspace } from '../workspace/useWorkspace';
 
 const TYPES = [
@@ -24,6 +25,7 @@ export function AccountDialog({ workspace, project }: { workspace: Workspace; pr
   const [name, setName] = useState('');
   const [type, setType] = useState<AccountType>('expense');
   const [nature, setNature] = useState<AccountNature>('debit');
+  const [satCode, setSatCode] = useState('');
   const trimmedCode = code.trim();
   const taken = project.accounts.some((account) => account.code === trimmedCode);
   const blocked =
@@ -35,7 +37,7 @@ export function AccountDialog({ workspace, project }: { workspace: Workspace; pr
 
   const add = () => {
     if (blocked) return;
-    const account = { code: trimmedCode, name: name.trim(), type, nature };
+    const account = { code: trimmedCode, name: name.trim(), type, nature, ...(satCode ? { satCode } : {}) };
     if (workspace.changeProject((p) => ({ ...p, accounts: [...p.accounts, account] }), 'Agregar cuenta')) {
       workspace.setDialog(null);
       workspace.notify('Cuenta agregada al catálogo.');
@@ -69,6 +71,7 @@ export function AccountDialog({ workspace, project }: { workspace: Workspace; pr
           <SelectField<AccountType> label="Clasificación" value={type} options={TYPES} onValue={setType} />
           <SelectField<AccountNature> label="Naturaleza" value={nature} options={NATURES} onValue={setNature} />
         </div>
+        <GroupingCodeField account={{ code: trimmedCode, name, type, nature }} value={satCode} onValue={setSatCode} />
         <footer className="dialog-footer end">
           <SubmitButton blocked={blocked}>
             Agregar cuenta

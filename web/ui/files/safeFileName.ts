@@ -26,6 +26,7 @@ const MEDIA_TYPES: Record<string, string> = {
   csv: 'text/csv;charset=utf-8',
   txt: 'text/plain;charset=utf-8',
   pdf: 'application/pdf',
+  zip: 'application/zip',
 };
 
 export function mediaTypeForName(name: string): string {
