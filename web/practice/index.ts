@@ -11,3 +11,4 @@ export { REVIEW_SHEET, type Finding, type FindingCode, type Severity } from './f
 export type { WorkbookModel, SheetModel, CellRecord, Reference, ReferenceKind } from './workbookModel';
 export * from './links';
 export * from './repair';
+export * from './model';
