@@ -122,7 +122,12 @@ describe('refusing what cannot be read', () => {
   it.each<[string, () => Uint8Array, string]>([
     ['a file over 80 MB', () => new Uint8Array(80_000_001), 'El archivo supera el límite de 80 MB para una revisión local.'],
     ['a text file', () => strToU8('Fecha,Cuenta,Debe\n2026-01-05,Caja,100\n'), notZip],
-    ['a workbook with a password to open', () => encrypted, notZip],
+    ['a workbook with a password to open, or an old .xls', () => encrypted, 'El archivo es un libro de Excel 97-2003 (.xls) o un libro protegido con contraseña; guárdalo como .xlsx sin contraseña para poder revisarlo.'],
+    ...['../evil.xml', '/etc/evil.xml', 'C:evil.xml', 'xl\\..\\evil.xml'].map((name): [string, () => Uint8Array, string] => [
+      `an entry named ${name}`,
+      () => zipSync({ ...asBytes(plain), [name]: strToU8('<x/>') }),
+      `El libro contiene una parte con un nombre de ruta no permitido («${name}»); no se puede revisar. El original no se modificó.`,
+    ]),
     ['a package whose entries are encrypted', () => withFlags(zipParts(plain), 'xl/workbook.xml', 1), 'El libro está cifrado dentro del paquete ZIP. Guárdalo sin contraseña e inténtalo de nuevo.'],
     ['a sheet nested without end', () => buildWorkbook({ sheets: { Diario: { xml: sheetXml('<sheetData>' + '<x>'.repeat(5000) + '</x>'.repeat(5000) + '</sheetData>') } } }), 'El libro tiene XML dañado en xl/worksheets/sheet1.xml; ábrelo y guárdalo de nuevo con Excel.'],
     ['a zip without workbook part', () => zipSync({ 'word/document.xml': strToU8('<w/>') }), 'Se requiere un libro .xlsx/.xlsm válido, sin contraseña.'],

@@ -5,6 +5,21 @@
 export const NOT_A_PACKAGE =
   'El archivo no es un libro .xlsx/.xlsm que se pueda abrir: no es un paquete ZIP válido. Si tiene contraseña de apertura, guárdalo sin contraseña e inténtalo de nuevo.';
 export const DAMAGED = 'El paquete del libro está dañado y no se puede leer.';
+export const OLD_OR_PROTECTED =
+  'El archivo es un libro de Excel 97-2003 (.xls) o un libro protegido con contraseña; guárdalo como .xlsx sin contraseña para poder revisarlo.';
+export const unsafeEntryName = (name: string) =>
+  `El libro contiene una parte con un nombre de ruta no permitido («${name}»); no se puede revisar. El original no se modificó.`;
+
+// Old binary workbooks and password-protected ones are both compound files, not zip packages.
+const COMPOUND_FILE = [0xd0, 0xcf, 0x11, 0xe0, 0xa1, 0xb1, 0x1a, 0xe1];
+
+/**
+ * Whether an entry name could point outside the package when a copy is unpacked: a ".." step, a
+ * root, a drive letter or a backslash. Such an entry is never carried into a copy.
+ */
+function isUnsafeEntryName(name: string): boolean {
+  return name.startsWith('/') || name.includes('\\') || /^[A-Za-z]:/.test(name) || name.split('/').includes('..');
+}
 
 export interface ZipDirectoryEntry {
   name: string;
@@ -30,6 +45,7 @@ function findEndOfDirectory(bytes: Uint8Array): number {
 
 /** The central directory of a zip archive, zip64 included; a damaged directory is refused. */
 export function readZipDirectory(bytes: Uint8Array): ZipDirectoryEntry[] {
+  if (COMPOUND_FILE.every((byte, i) => bytes[i] === byte)) throw new Error(OLD_OR_PROTECTED);
   const end = findEndOfDirectory(bytes);
   let count = u16(bytes, end + 10);
   let offset = u32(bytes, end + 16);
@@ -69,6 +85,7 @@ export function readZipDirectory(bytes: Uint8Array): ZipDirectoryEntry[] {
       }
       extra += 4 + length;
     }
+    if (isUnsafeEntryName(name)) throw new Error(unsafeEntryName(name));
     entries.push({ name, method: u16(bytes, at + 10), flags, crc: u32(bytes, at + 16), compressedSize, size, localHeader });
     at = extraEnd + commentLength;
   }
