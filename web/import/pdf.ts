@@ -20,10 +20,8 @@ let library: Promise<PdfLibrary> | undefined;
 function loadPdfLibrary(): Promise<PdfLibrary> {
   library ??= (async () => {
     if (inNode) return (await import(/* @vite-ignore */ NODE_BUILD)) as PdfLibrary;
-    const pdfjs = await import('pdfjs-dist');
-    pdfjs.GlobalWorkerOptions.workerPort = new Worker(new URL('pdfjs-dist/build/pdf.worker.min.mjs', import.meta.url), {
-      type: 'module',
-    });
+    const [pdfjs, { default: PdfWorker }] = await Promise.all([import('pdfjs-dist'), import('pdfjs-dist/build/pdf.worker.min.mjs?worker')]);
+    pdfjs.GlobalWorkerOptions.workerPort = new PdfWorker({ name: 'pdf' });
     return pdfjs;
   })();
   library.catch(() => {
