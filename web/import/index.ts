@@ -8,3 +8,4 @@ export { readContextFiles, type ContextAttachment, type ContextProgress } from '
 export { IMPORT_OBSERVATIONS, type ImportObservationCode } from './observations';
 export { EXTERNAL_DECLARATIONS } from './xmlTree';
 export type { ImportFile, ImportResult } from './types';
+export { importFiles, isProjectBackup, reviewNote, BEFORE_IMPORT, CLOSED_PERIOD_IMPORT, type ImportBatch } from './importFiles';
