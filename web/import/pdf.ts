@@ -36,6 +36,28 @@ function pdfFailure(error: unknown): string {
   return name === 'PasswordException' ? PDF_PASSWORD : PDF_DAMAGED;
 }
 
+type PdfPage = Awaited<ReturnType<Awaited<ReturnType<PdfLibrary['getDocument']>['promise']>['getPage']>>;
+
+/**
+ * The strings of a page's text items joined by blanks. Read from the text stream with a reader:
+ * the library's own getTextContent iterates the stream with `for await`, which WebKit's streams
+ * do not support, so in the desktop window it failed on every PDF.
+ */
+async function pageText(page: PdfPage): Promise<string> {
+  const reader = page.streamTextContent().getReader();
+  const strings: string[] = [];
+  try {
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      for (const item of value.items) strings.push('str' in item ? item.str : '');
+    }
+  } finally {
+    reader.releaseLock();
+  }
+  return strings.join(' ');
+}
+
 export interface PdfText {
   pages: number;
   read: number;
@@ -53,8 +75,7 @@ export async function extractPdfText(bytes: Uint8Array): Promise<PdfText> {
     const pages: string[] = [];
     for (let number = 1; number <= read; number++) {
       const page = await pdf.getPage(number);
-      const content = await page.getTextContent();
-      pages.push(content.items.map((item) => ('str' in item ? item.str : '')).join(' '));
+      pages.push(await pageText(page));
       page.cleanup();
     }
     return { pages: pdf.numPages, read, text: pages.join('\n').slice(0, TEXT_LIMIT) };
