@@ -1,18 +1,24 @@
 import { defineConfig } from 'vite';
 import react from '@vitejs/plugin-react';
 import { fileURLToPath } from 'node:url';
+import { ocrAssets } from './ocr/ocrAssets';
 
 const here = (path: string) => fileURLToPath(new URL(path, import.meta.url));
 
 export default defineConfig({
   root: here('./ui'),
   base: '/',
-  plugins: [react()],
+  plugins: [react(), ocrAssets()],
   build: {
     outDir: here('./dist'),
     emptyOutDir: true,
     target: 'es2022',
-    rollupOptions: { input: { main: here('./ui/index.html') } },
+    rollupOptions: {
+      // The document import is its own entry, with its exports kept: the views load it when
+      // the first file is dropped, and pdf.js and tesseract.js only with the first PDF or image.
+      input: { main: here('./ui/index.html'), import: here('./import/index.ts') },
+      preserveEntrySignatures: 'exports-only',
+    },
   },
   worker: { format: 'es' },
   server: { host: '127.0.0.1', port: 5173, strictPort: true },
