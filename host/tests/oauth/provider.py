@@ -14,8 +14,9 @@ Control (over the same HTTPS port, form-encoded bodies):
 A route is {"kind": "static", "status": 200, "body": <text or JSON>, "type": "application/json"}
 or {"kind": "authorize", "redirect": {extra query members}} (redirects to redirect_uri with the
 request's state and a code, and remembers the request's nonce) or {"kind": "token", "status": 200,
-"answer": {...}, "mint": <mint spec>} (answers JSON with id_token minted at request time; "$nonce"
-in the spec's claims becomes the last authorization's nonce). A list of routes is served one per
+"answer": {...}, "mint": <mint spec>} (checks the PKCE verifier against the authorization's
+challenge, then answers JSON with id_token minted at request time; "$nonce" in the spec's claims
+becomes the last authorization's nonce). A list of routes is served one per
 request, the last one repeating.
 
 A mint spec: {"claims": {...}, "header": {...extra header members}, "key": "k1"|"k2",
@@ -84,6 +85,7 @@ lock = threading.Lock()
 routes = {}
 log = []
 last_nonce = [None]
+challenges = {}  # code -> the authorization's code_challenge
 
 
 def substitute(value):
@@ -167,12 +169,19 @@ class Handler(BaseHTTPRequestHandler):
         if kind == "authorize":
             with lock:
                 last_nonce[0] = query.get("nonce")
+                challenges["codigo-de-prueba"] = query.get("code_challenge")
             back = {"state": query.get("state"), "code": "codigo-de-prueba"}
             back.update(route.get("redirect", {}))
             back = {k: v for k, v in back.items() if v is not None}
             location = query["redirect_uri"] + "?" + urllib.parse.urlencode(back)
             return self.answer(302, "", "text/plain", [("Location", location)])
         if kind == "token":
+            # As a real server does (RFC 7636 §4.6): the verifier must hash to the challenge.
+            with lock:
+                challenge = challenges.get(form.get("code"))
+            verifier = form.get("code_verifier", "")
+            if challenge != b64url(hashlib.sha256(verifier.encode()).digest()):
+                return self.answer(400, {"error": "invalid_grant", "error_description": "PKCE"})
             answer = dict(route.get("answer", {}))
             if "mint" in route:
                 with lock:
