@@ -69,6 +69,60 @@ TEST(Bridge, ThePageSavesListsAndDeletesProjectsThatSurviveARestart) {
   EXPECT_EQ(refused->stderr_text(), "invalid args `id` for command `project_delete`: expected a string, found a number\n");
 }
 
+TEST(Bridge, DeepProjectsAndHalfCharactersAreRefusedInSpanishWhileTheWindowLivesOn) {
+  const std::string too_deep = "Los datos tienen más de 64 niveles anidados; Ledgora no los acepta y no guardó ni envió nada.";
+  auto first = run_probe(R"JS(
+    const host = window.ledgoraHost;
+    // `levels` arrays and objects in all, the project itself included.
+    const project = (id, levels) => {
+      let inner = 'fondo';
+      for (let i = 1; i < levels; i++) inner = [inner];
+      return { id, jurisdiction: 'MX', schemaVersion: 1, hondo: inner };
+    };
+    const save = (p) => host.invoke('project_save', { project: p }).catch((e) => e);
+    return {
+      deep: await save(project('p22000', 22000)),
+      justOver: await save(project('p65', 65)),
+      half: await save({ ...project('mitad', 1), nombre: 'Café ' + '😀'.slice(0, 1) + ' y pan' }),
+      deepest: await save(project('p64', 64)),
+      loaded: (await host.invoke('projects_load', {})).map((p) => p.id),
+    };
+  )JS");
+  expect_clean_exit(first);
+  const json& r = first.report["script"];
+  EXPECT_EQ(r["deep"], too_deep);
+  EXPECT_EQ(r["justOver"], too_deep);
+  EXPECT_EQ(r["half"], "El texto «Café \uFFFD y pan» tiene un carácter incompleto (la mitad de un emoji, por ejemplo); "
+                       "Ledgora no lo acepta y no guardó ni envió nada. Corrige ese texto y vuelve a intentarlo.");
+  EXPECT_EQ(r["deepest"], nullptr);
+  EXPECT_EQ(r["loaded"], json::array({"p64"})) << "the window kept serving after the refusals";
+
+  // What was accepted comes back whole after a restart.
+  auto second = run_probe(R"JS(
+    const [p] = await window.ledgoraHost.invoke('projects_load', {});
+    let levels = 1;
+    for (let v = p.hondo; Array.isArray(v); v = v[0]) levels++;
+    return { id: p.id, levels };
+  )JS");
+  expect_clean_exit(second);
+  EXPECT_EQ(second.report["script"], json({{"id", "p64"}, {"levels", 64}}));
+
+  // The developer tool refuses the same value without falling over.
+  const std::string deep_args =
+      R"({"project":{"id":"t","jurisdiction":"MX","schemaVersion":1,"hondo":)" + std::string(22000, '[') + std::string(22000, ']') + "}}";
+  auto tool = platform::ChildProcess::start({{LEDGORA_COMMANDS, "--data-dir", test::data_dir().string(), "project_save", deep_args}, {}, {}});
+  ASSERT_TRUE(tool.ok());
+  auto done = tool->wait(30s);
+  ASSERT_TRUE(done && done->exited) << "the tool was killed by a signal";
+  EXPECT_EQ(done->code, 1);
+  EXPECT_EQ(tool->stderr_text(), too_deep + "\n");
+
+  // Only the user may open the data folder and the database.
+  EXPECT_EQ(fs::status(test::data_dir()).permissions() & fs::perms::all, fs::perms::owner_all);
+  for (const auto& entry : fs::directory_iterator(test::data_dir()))
+    EXPECT_EQ(entry.status().permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write) << entry.path();
+}
+
 TEST(Bridge, CallsWithAForgedOrMissingTokenAreRefusedAndTheTokenStaysHidden) {
   auto run = run_probe(R"JS(
     const channel = window.webkit.messageHandlers.ledgora;
@@ -143,6 +197,34 @@ TEST(Bridge, SaveExportWritesTheExactBytesWhereTheDialogSays) {
                          {"--save-to", target.string()});
   expect_clean_exit(again);
   EXPECT_TRUE(test::read_bytes(target) == pattern_bytes(3000000)) << "the written file differs from the page's bytes";
+}
+
+TEST(Bridge, AnUploadWhoseBodyDiffersFromItsStatedLengthIsRefusedAndNothingIsWritten) {
+  const fs::path target = home_dir() / "Informe.xlsx";
+  auto run = run_probe(std::string(kPatternJs) + R"JS(
+    const host = window.ledgoraHost;
+    // The page script states the length the array reports; an array that misreports it sends a
+    // body of another length.
+    const lying = (size, stated) => {
+      const bytes = pattern(size);
+      Object.defineProperty(bytes, 'byteLength', { value: stated });
+      return host.invoke('save_export', { data: bytes, name: 'Informe.xlsx' }).catch((e) => e);
+    };
+    return {
+      longer: await lying(4096, 4000),
+      shorter: await lying(4000, 4096),
+      exact: await lying(4096, 4096),
+    };
+  )JS", {"--save-to", target.string()});
+  expect_clean_exit(run);
+  const std::string refused =
+      "El archivo no llegó completo al programa (su tamaño no coincide con el anunciado); no se guardó nada. Vuelve a intentarlo.";
+  const json& r = run.report["script"];
+  EXPECT_EQ(r["longer"], refused);
+  EXPECT_EQ(r["shorter"], refused);
+  EXPECT_EQ(r["exact"], target.string());
+  EXPECT_EQ(run.report["dialogs"].size(), 1u) << "no dialog for the refused uploads";
+  EXPECT_TRUE(test::read_bytes(target) == pattern_bytes(4096));
 }
 
 // Runs one xdotool command, which must succeed.

@@ -105,6 +105,41 @@ TEST_F(BridgeTest, ArgumentsAreCheckedBeforeTheCommandRuns) {
             json({{"err", "invalid args `project` for command `project_save`: expected a JSON value, found bytes"}}));
 }
 
+// A project whose member `hondo` holds `levels` - 1 arrays inside each other: `levels` in all.
+std::string project_nested(const std::string& id, int levels) {
+  return R"({"id":")" + id + R"(","jurisdiction":"MX","schemaVersion":1,"hondo":)" + std::string(levels - 1, '[') +
+         std::string(levels - 1, ']') + "}";
+}
+
+TEST_F(BridgeTest, DeepValuesAndHalfCharactersAreRefusedInSpanishAndWhatIsKeptLoadsAfterARestart) {
+  const std::string deepest = project_nested("p64", kMaxJsonDepth);
+  struct Case {
+    std::string command;
+    std::string args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"project_save", R"({"project":)" + project_nested("p65", kMaxJsonDepth + 1) + "}", std::string(messages::kJsonTooDeep)},
+      {"project_save", R"({"project":)" + project_nested("p22000", 22000) + "}", std::string(messages::kJsonTooDeep)},
+      {"project_save", R"({"project":{"id":"s","jurisdiction":"MX","schemaVersion":1,"nombre":"Papelería \ud83d"}})",
+       std::string(messages::kHalfCharacterStart) + "Papelería \uFFFD" + std::string(messages::kHalfCharacterEnd)},
+      {"chatgpt_ask", R"({"text":"¿Y el IVA? \ude00","context":"enero"})",
+       std::string(messages::kHalfCharacterStart) + "¿Y el IVA? \uFFFD" + std::string(messages::kHalfCharacterEnd)},
+      {"project_delete", R"({"id":)" + std::string(22000, '[') + std::string(22000, ']') + "}", std::string(messages::kJsonTooDeep)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(call(c.command, c.args).json(), json({{"err", c.error}})) << c.args.substr(0, 80);
+  EXPECT_EQ(call("projects_load", "{}").json(), json({{"ok", json::array()}})) << "nothing was written";
+
+  // The deepest project the host accepts is stored, and read back by a new process's store.
+  EXPECT_EQ(call("project_save", R"({"project":)" + deepest + "}").json(), json({{"ok", nullptr}}));
+  bridge_.reset();
+  states_ = SharedStates();
+  auto reopened = RecordStore::open(dir_.path(), keys_);
+  ASSERT_TRUE(reopened.ok()) << reopened.error();
+  states_.manage(std::move(*reopened), std::make_shared<AccountLock>());
+  EXPECT_EQ(call("projects_load", "{}").json(), json({{"ok", json::array({json::parse(deepest)})}}));
+}
+
 TEST_F(BridgeTest, AccountCommandsSayTheyAreNotAvailableInsteadOfPretending) {
   const std::string chatgpt = "La conexión con ChatGPT no está disponible en esta versión de Ledgora.";
   struct Case {

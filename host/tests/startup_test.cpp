@@ -80,6 +80,48 @@ TEST(Startup, DatabaseWithoutKeyStopsAndLeavesTheFileAsItWas) {
   EXPECT_EQ(test::read_bytes(dir / "ledgora.sqlite"), before);
 }
 
+std::filesystem::perms rights(const std::filesystem::path& path) {
+  return std::filesystem::status(path).permissions() & std::filesystem::perms::all;
+}
+
+TEST(Startup, TheDataFolderAndTheDatabaseFilesAreTheOwnersAlone) {
+  using std::filesystem::perms;
+  constexpr perms kFolder = perms::owner_all;
+  constexpr perms kFile = perms::owner_read | perms::owner_write;
+  test::TempDir home;
+  const auto dir = home / "share/mx.ledgora.desktop";
+  const auto db = dir / "ledgora.sqlite";
+  test::FakeKeyStore keys;
+  {
+    SharedStates states;
+    ASSERT_TRUE(set_up(states, data_dir_at(dir), keys).ok());
+    ASSERT_TRUE(states.vault().put_record("project", "p1", Json{{"id", "p1"}}).ok());
+    // While the store is open its log and shared-memory files exist beside the database.
+    ASSERT_TRUE(std::filesystem::exists(dir / "ledgora.sqlite-wal"));
+    ASSERT_TRUE(std::filesystem::exists(dir / "ledgora.sqlite-shm"));
+    EXPECT_EQ(rights(dir), kFolder);
+    for (const char* name : {"ledgora.sqlite", "ledgora.sqlite-wal", "ledgora.sqlite-shm"})
+      EXPECT_EQ(rights(dir / name), kFile) << name;
+  }
+
+  // What an earlier version left readable by everyone is tightened at the next start, and the
+  // records are still there.
+  std::filesystem::permissions(dir, perms::owner_all | perms::group_read | perms::group_exec | perms::others_read |
+                                        perms::others_exec);
+  test::write_bytes(dir / "ledgora.sqlite-wal", "");
+  for (const char* name : {"ledgora.sqlite", "ledgora.sqlite-wal"})
+    std::filesystem::permissions(dir / name, kFile | perms::group_read | perms::others_read);
+  SharedStates states;
+  ASSERT_TRUE(set_up(states, data_dir_at(dir), keys).ok());
+  EXPECT_EQ(rights(dir), kFolder);
+  for (const char* name : {"ledgora.sqlite", "ledgora.sqlite-wal", "ledgora.sqlite-shm"})
+    EXPECT_EQ(rights(dir / name), kFile) << name;
+  auto back = states.vault().get_record("project", "p1");
+  ASSERT_TRUE(back.ok()) << back.error();
+  EXPECT_TRUE(back->has_value());
+  EXPECT_EQ(rights(home.path() / "share"), rights(home.path())) << "parents keep the system's usual rights";
+}
+
 TEST(Startup, AFolderThatCannotBeCreatedFailsWithTheSystemsText) {
   test::TempDir home;
   test::write_bytes(home / "archivo", "no soy carpeta");

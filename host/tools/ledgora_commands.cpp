@@ -43,7 +43,12 @@ int main(int argc, char** argv) {
     std::cerr << "command " << rest[0] << " not found\n";
     return 1;
   }
-  Json args = Json::parse(rest.size() == 2 ? rest[1] : "{}", nullptr, false);
+  const std::string args_text = rest.size() == 2 ? rest[1] : "{}";
+  if (auto shape = check_json_text(args_text, kMaxJsonDepth + 1); !shape) {
+    std::cerr << shape.error() << "\n";
+    return 1;
+  }
+  Json args = Json::parse(args_text, nullptr, false);
   if (args.is_discarded()) {
     std::cerr << invalid_args_text(command->name, "", "the arguments are not JSON") << "\n";
     return 1;

@@ -109,50 +109,56 @@ void write_double(std::string& out, double d) {
   }
 }
 
-bool write(std::string& out, const Json& v) {
+enum class Fault { none, not_text, too_deep };
+
+// `depth` counts the arrays and objects around `v`; the recursion never goes deeper than the
+// store's limit.
+Fault write(std::string& out, const Json& v, int depth) {
   switch (v.type()) {
-    case Json::value_t::null: out += "null"; return true;
-    case Json::value_t::boolean: out += v.get<bool>() ? "true" : "false"; return true;
-    case Json::value_t::number_integer: write_integer(out, v.get<std::int64_t>()); return true;
-    case Json::value_t::number_unsigned: write_integer(out, v.get<std::uint64_t>()); return true;
-    case Json::value_t::number_float: write_double(out, v.get<double>()); return true;
+    case Json::value_t::null: out += "null"; return Fault::none;
+    case Json::value_t::boolean: out += v.get<bool>() ? "true" : "false"; return Fault::none;
+    case Json::value_t::number_integer: write_integer(out, v.get<std::int64_t>()); return Fault::none;
+    case Json::value_t::number_unsigned: write_integer(out, v.get<std::uint64_t>()); return Fault::none;
+    case Json::value_t::number_float: write_double(out, v.get<double>()); return Fault::none;
     case Json::value_t::string: {
       const auto& s = v.get_ref<const std::string&>();
-      if (!utf8_ok(s)) return false;
+      if (!utf8_ok(s)) return Fault::not_text;
       write_string(out, s);
-      return true;
+      return Fault::none;
     }
     case Json::value_t::array: {
+      if (depth >= kMaxJsonDepth) return Fault::too_deep;
       out += '[';
       bool first = true;
       for (const auto& item : v) {
         if (!first) out += ',';
         first = false;
-        if (!write(out, item)) return false;
+        if (Fault f = write(out, item, depth + 1); f != Fault::none) return f;
       }
       out += ']';
-      return true;
+      return Fault::none;
     }
     case Json::value_t::object: {
       // nlohmann's object is a std::map<std::string, …>: iteration is already in byte order.
+      if (depth >= kMaxJsonDepth) return Fault::too_deep;
       out += '{';
       bool first = true;
       for (const auto& [name, item] : v.items()) {
         if (!first) out += ',';
         first = false;
-        if (!utf8_ok(name)) return false;
+        if (!utf8_ok(name)) return Fault::not_text;
         write_string(out, name);
         out += ':';
-        if (!write(out, item)) return false;
+        if (Fault f = write(out, item, depth + 1); f != Fault::none) return f;
       }
       out += '}';
-      return true;
+      return Fault::none;
     }
     case Json::value_t::binary:
     case Json::value_t::discarded:
-      return false;
+      return Fault::not_text;
   }
-  return false;
+  return Fault::not_text;
 }
 
 }  // namespace
@@ -161,8 +167,12 @@ bool is_valid_utf8(std::string_view text) { return utf8_ok(text); }
 
 Result<std::string> to_canonical_json(const Json& value) {
   std::string out;
-  if (!write(out, value)) return fail("El registro no se puede escribir como JSON (texto UTF-8 inválido o valor binario).");
-  return out;
+  switch (write(out, value, 0)) {
+    case Fault::none: return out;
+    case Fault::too_deep: return fail(std::string(messages::kJsonTooDeep));
+    case Fault::not_text: break;
+  }
+  return fail("El registro no se puede escribir como JSON (texto UTF-8 inválido o valor binario).");
 }
 
 }  // namespace ledgora

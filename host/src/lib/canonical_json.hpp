@@ -11,12 +11,12 @@
 #include <string>
 #include <string_view>
 
+#include "json_text.hpp"
 #include "result.hpp"
 
 namespace ledgora {
 
-using Json = nlohmann::json;
-
+// Values nested deeper than kMaxJsonDepth are refused with messages::kJsonTooDeep.
 Result<std::string> to_canonical_json(const Json& value);
 
 bool is_valid_utf8(std::string_view text);

@@ -79,6 +79,8 @@ platform::SchemeResponse CommandBridge::receive_upload(std::string_view path, st
 // The call's arguments, checked against the command. Bytes the page posted beforehand are taken
 // here, which is never the window's thread for the commands that take them.
 Result<CommandArgs> CommandBridge::read_args(const Command& command, platform::PageCall& call) {
+  // The argument object is one level around the values it carries.
+  if (auto shape = check_json_text(call.args_json, kMaxJsonDepth + 1); !shape) return fail(shape.error());
   Json args = Json::parse(call.args_json, nullptr, false);
   if (args.is_discarded()) return fail(invalid_args_text(command.name, "", "the arguments are not JSON"));
   std::vector<std::uint8_t> bytes;

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "../platform/key_store.hpp"
+#include "../platform/private_files.hpp"
 #include "../platform/random.hpp"
 #include "app_config.hpp"
 #include "base64.hpp"
@@ -58,12 +59,12 @@ void for_each_index(std::size_t count, Work&& work) {
 }
 
 Json parse_plaintext(const std::string& plaintext, std::string& error) {
-  try {
-    return Json::parse(plaintext);
-  } catch (const Json::exception& e) {
-    error = e.what();
+  auto value = read_json(plaintext);
+  if (!value) {
+    error = value.error();
     return Json();
   }
+  return std::move(*value);
 }
 
 }  // namespace
@@ -113,6 +114,15 @@ Result<std::unique_ptr<RecordStore>> RecordStore::open(const std::filesystem::pa
   const std::string path = db_path.string();
   // The database layer takes paths as UTF-8 text.
   if (!is_valid_utf8(path)) return fail("La ruta de la base de datos no es texto Unicode válido.");
+  // Project ids and save times are nobody else's business: the database is the owner's alone
+  // from its first byte, and SQLite gives its log and shared-memory files the same rights.
+  // Files left readable by an earlier version are tightened.
+  if (auto r = platform::make_private_file(db_path); !r) return fail(r.error());
+  for (const char* companion : {"-wal", "-shm"}) {
+    std::filesystem::path file = db_path;
+    file += companion;
+    if (auto r = platform::restrict_existing_file(file); !r) return fail(r.error());
+  }
   auto db = sqlite::Database::open(path);
   if (!db) return fail(db.error());
   if (auto r = db->set_busy_timeout(kBusyTimeoutMs); !r) return fail(r.error());

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "../platform/key_store.hpp"
+#include "../platform/private_files.hpp"
 #include "../platform/shell.hpp"
 #include "../platform/user_dirs.hpp"
 #include "app_config.hpp"
@@ -25,9 +26,7 @@ Result<void> set_up(SharedStates& states, const std::function<Result<std::filesy
   auto dir = data_dir();
   if (!dir) return fail(dir.error());
 
-  std::error_code ec;
-  std::filesystem::create_directories(*dir, ec);
-  if (ec) return fail(ec.message());
+  if (auto made = platform::make_private_directory(*dir); !made) return fail(made.error());
 
   auto store = RecordStore::open(*dir, keys);
   if (!store) return fail(store.error());

@@ -6,6 +6,7 @@
 #include <webkit2/webkit2.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -362,33 +363,57 @@ class GtkShell final : public Shell, public PageDriver {
     std::string path;
     std::string token;
     ByteBuffer buffer;
+    std::uint8_t beyond[1] = {};  // where a byte past the stated length would land
     ~UploadJob() {
       g_object_unref(body);
       g_object_unref(request);
     }
   };
 
+  // A body that does not have exactly the stated length is refused whole: a file cut short (or
+  // followed by more bytes than announced) must never be written as if it were complete.
+  static constexpr const char* kUploadMismatch =
+      "El archivo no llegó completo al programa (su tamaño no coincide con el anunciado); no se guardó nada. Vuelve a "
+      "intentarlo.";
+
+  static SchemeResponse plain_text(int status, std::string text) {
+    return SchemeResponse{status, "text/plain; charset=utf-8", {{"Content-Type", "text/plain; charset=utf-8"}}, std::move(text)};
+  }
+
+  // The stated length: decimal digits only, nothing else; a number past 64 bits reads as the largest.
+  static std::optional<std::uint64_t> stated_length(const char* text) {
+    if (!text || !*text) return std::nullopt;
+    std::uint64_t value = 0;
+    for (const char* c = text; *c; ++c) {
+      if (*c < '0' || *c > '9') return std::nullopt;
+      unsigned digit = static_cast<unsigned>(*c - '0');
+      value = value > (UINT64_MAX - digit) / 10 ? UINT64_MAX : value * 10 + digit;
+    }
+    return value;
+  }
+
   void receive_upload(WebKitURISchemeRequest* request, std::string path) {
     SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
     const char* token = headers ? soup_message_headers_get_one(headers, "X-Ledgora-Token") : nullptr;
     // WebKit hands custom schemes no Content-Length: the page script states the length itself.
-    const char* stated = headers ? soup_message_headers_get_one(headers, "X-Ledgora-Length") : nullptr;
-    goffset length = stated ? g_ascii_strtoll(stated, nullptr, 10) : 0;
+    std::optional<std::uint64_t> length =
+        stated_length(headers ? soup_message_headers_get_one(headers, "X-Ledgora-Length") : nullptr);
     GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
-    if (!spec_.receive_upload || !token || length <= 0 || !body) {
+    if (!spec_.receive_upload || !token || (length && *length == 0) || !body) {
       if (body) g_object_unref(body);
-      finish_request(request, SchemeResponse{400, "text/plain", {{"Content-Type", "text/plain"}}, "solicitud incompleta"});
+      finish_request(request, plain_text(400, "solicitud incompleta"));
       return;
     }
     auto refuse = [&](int status, const std::string& text) {
       g_object_unref(body);
-      finish_request(request, SchemeResponse{status, "text/plain; charset=utf-8", {{"Content-Type", "text/plain; charset=utf-8"}}, text});
+      finish_request(request, plain_text(status, text));
     };
     if (spec_.upload_token_valid && !spec_.upload_token_valid(token)) return refuse(403, "llamada rechazada");
-    if (static_cast<std::uint64_t>(length) > spec_.max_upload_bytes) return refuse(413, spec_.upload_too_large);
+    if (!length) return refuse(400, kUploadMismatch);
+    if (*length > spec_.max_upload_bytes) return refuse(413, spec_.upload_too_large);
     ByteBuffer buffer;
     try {
-      buffer = ByteBuffer(static_cast<std::size_t>(length));
+      buffer = ByteBuffer(static_cast<std::size_t>(*length));
     } catch (const std::bad_alloc&) {
       return refuse(507, "memoria insuficiente para recibir el archivo");
     }
@@ -399,14 +424,28 @@ class GtkShell final : public Shell, public PageDriver {
   }
 
   static void on_upload_read(GObject* stream, GAsyncResult* result, gpointer data) {
-    // Fewer bytes than stated is an incomplete upload; the page script states the exact length.
     std::unique_ptr<UploadJob> job(static_cast<UploadJob*>(data));
     gsize read = 0;
     GError* error = nullptr;
     bool complete = g_input_stream_read_all_finish(G_INPUT_STREAM(stream), result, &read, &error);
     g_clear_error(&error);
     if (!complete || read != job->buffer.size()) {
-      finish_request(job->request, SchemeResponse{400, "text/plain", {{"Content-Type", "text/plain"}}, "cuerpo incompleto"});
+      finish_request(job->request, plain_text(400, kUploadMismatch));
+      return;
+    }
+    // The stated length is all there; the body must end right here.
+    UploadJob* pending = job.release();
+    g_input_stream_read_async(pending->body, pending->beyond, sizeof pending->beyond, G_PRIORITY_DEFAULT, nullptr,
+                              &GtkShell::on_upload_end, pending);
+  }
+
+  static void on_upload_end(GObject* stream, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<UploadJob> job(static_cast<UploadJob*>(data));
+    GError* error = nullptr;
+    gssize more = g_input_stream_read_finish(G_INPUT_STREAM(stream), result, &error);
+    g_clear_error(&error);
+    if (more != 0) {
+      finish_request(job->request, plain_text(400, kUploadMismatch));
       return;
     }
     finish_request(job->request, job->shell->spec_.receive_upload(job->path, job->token, std::move(job->buffer)));

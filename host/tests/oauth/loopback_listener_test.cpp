@@ -1,0 +1,246 @@
+// The loopback listener with real sockets: every request that is not this authorization's
+// callback gets the 400 page and the wait goes on; the right callback still gets through.
+#include "oauth/loopback_listener.hpp"
+
+#include <gtest/gtest.h>
+
+#include <asio.hpp>
+#include <future>
+#include <random>
+#include <thread>
+
+namespace ledgora::oauth {
+namespace {
+
+using namespace std::chrono_literals;
+using asio::ip::tcp;
+
+constexpr const char* kState = "estado-de-esta-solicitud-0123456789abcdefgh";
+
+// Sends `bytes` (in pieces `gap` apart when `pieces` > 1) and reads the answer to its end.
+std::string send_request(std::uint16_t port, const std::string& bytes, int pieces = 1, std::chrono::milliseconds gap = 0ms) {
+  asio::io_context io;
+  tcp::socket socket(io);
+  asio::error_code ec;
+  socket.connect({asio::ip::address_v4::loopback(), port}, ec);
+  if (ec) return "no connection: " + ec.message();
+  const std::size_t piece = bytes.size() / static_cast<std::size_t>(pieces) + 1;
+  for (std::size_t at = 0; at < bytes.size() && !ec; at += piece) {
+    asio::write(socket, asio::buffer(bytes.data() + at, std::min(piece, bytes.size() - at)), ec);
+    if (gap.count()) std::this_thread::sleep_for(gap);
+  }
+  std::string answer;
+  std::array<char, 4096> chunk{};
+  for (;;) {
+    std::size_t n = socket.read_some(asio::buffer(chunk), ec);
+    if (ec) break;
+    answer.append(chunk.data(), n);
+  }
+  return answer;
+}
+
+std::string get(const std::string& target) { return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"; }
+
+bool rejected(const std::string& answer) {
+  return answer == callback_response(false);
+}
+
+TEST(CallbackResponse, IsTheFixedPage) {
+  const std::string body =
+      "<!doctype html><html lang=es><meta charset=utf-8><title>Ledgora</title><body style=\"font:18px "
+      "system-ui;padding:60px;color:#103f36\"><h1>Ledgora</h1><p>Puedes volver a Ledgora. Estamos comprobando la "
+      "conexión.</p></body></html>";
+  EXPECT_EQ(callback_response(true), "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
+                                         std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+  EXPECT_NE(callback_response(false).find("HTTP/1.1 400 Bad Request\r\n"), std::string::npos);
+  EXPECT_NE(callback_response(false).find("<p>Esta respuesta no pertenece a la solicitud de Ledgora.</p>"), std::string::npos);
+}
+
+TEST(CallbackRequest, IsJudgedByItsFirstLineAlone) {
+  const std::string s = kState;
+  const std::string wrong_state = s.substr(0, s.size() - 1) + "x";
+  struct Case {
+    std::string request;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {get("/auth/callback?state=" + s + "&code=abc"), true},
+      {"GET\t/auth/callback?code=abc&state=" + s + "   HTTP/1.1\r\n", true},
+      {get("/auth/callback?state=" + s + "&error=access_denied"), true},
+      {get("/auth/callback?state=" + s + "&error="), true},
+      {get("/auth/./callback?state=" + s + "&code=c+d%20e"), true},
+      {get("/favicon.ico"), false},
+      {get("/"), false},
+      {get("/auth/callback/?state=" + s + "&code=abc"), false},
+      {get("/auth/callback?state=" + wrong_state + "&code=abc"), false},
+      {get("/auth/callback?state=" + s + "&state=" + s + "&code=abc"), false},
+      {get("/auth/callback?state=" + s), false},
+      {get("/auth/callback?state=" + s + "&code="), false},
+      {get("/auth/callback?code=abc"), false},
+      {get("//auth/callback?state=" + s + "&code=abc"), false},
+      {get("http://127.0.0.1/auth/callback?state=" + s + "&code=abc"), false},
+      {"POST /auth/callback?state=" + s + "&code=abc HTTP/1.1\r\n", false},
+      {"get /auth/callback?state=" + s + "&code=abc HTTP/1.1\r\n", false},
+      {"GET\r\n", false},
+      {"GET /auth/callback?state=" + s + "&code=\xff HTTP/1.1\r\n", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    auto verdict = judge_callback_request(c.request, s);
+    EXPECT_EQ(verdict.has_value(), c.accepted) << c.request;
+  }
+  auto params = judge_callback_request(get("/auth/./callback?state=" + s + "&code=c+d%20e&client_id=x%2By"), s);
+  ASSERT_TRUE(params);
+  EXPECT_EQ(params->at("code"), "c d e");
+  EXPECT_EQ(params->at("client_id"), "x+y");
+}
+
+class ListenerTest : public testing::Test {
+ protected:
+  void start(ListenerTimings timings) {
+    auto bound = LoopbackListener::bind();
+    ASSERT_TRUE(bound.ok()) << bound.error();
+    listener_ = std::move(*bound);
+    port_ = listener_->port();
+    waiting_ = std::async(std::launch::async, [this, timings] { return listener_->wait(kState, timings); });
+  }
+  Result<CallbackParameters> outcome() {
+    EXPECT_EQ(waiting_.wait_for(30s), std::future_status::ready);
+    return waiting_.get();
+  }
+
+  std::unique_ptr<LoopbackListener> listener_;
+  std::uint16_t port_ = 0;
+  std::future<Result<CallbackParameters>> waiting_;
+};
+
+TEST_F(ListenerTest, RefusesEverythingButTheCallbackAndThenAcceptsIt) {
+  start({});
+  EXPECT_EQ(listener_->redirect_uri(), "http://127.0.0.1:" + std::to_string(port_) + "/auth/callback");
+  const std::string s = kState;
+  const std::string wrong = s.substr(0, s.size() - 1) + "x";
+  const std::string refused[] = {
+      get("/favicon.ico"),
+      get("/auth/callback?state=" + wrong + "&code=abc"),
+      get("/auth/callback?state=" + s + "&state=" + s + "&code=abc"),
+      get("/auth/callback?state=" + s),
+      "POST /auth/callback?state=" + s + "&code=abc HTTP/1.1\r\nContent-Length: 0\r\n\r\n",
+      "GET /auth/callback?state=" + s + "&code=\xc3\x28 HTTP/1.1\r\n\r\n",
+      "GET /auth/callback?state=" + s + "&code=abc HTTP/1.1\r\nX: " + std::string(17000, 'a'),  // no blank line
+      "GET /auth/callback?state=" + s + "&code=abc HTTP/1.1\r\n",  // ends before the blank line
+  };
+  for (const auto& request : refused) {
+    std::string answer = request.size() > 16384 || request.find("\r\n\r\n") == std::string::npos
+                             ? [&] {
+                                 asio::io_context io;
+                                 tcp::socket socket(io);
+                                 socket.connect({asio::ip::address_v4::loopback(), port_});
+                                 asio::write(socket, asio::buffer(request));
+                                 socket.shutdown(tcp::socket::shutdown_send);  // the end of the stream
+                                 std::string got;
+                                 asio::error_code ec;
+                                 std::array<char, 4096> chunk{};
+                                 for (std::size_t n; (n = socket.read_some(asio::buffer(chunk), ec)), !ec;) got.append(chunk.data(), n);
+                                 return got;
+                               }()
+                             : send_request(port_, request);
+    EXPECT_TRUE(rejected(answer)) << request.substr(0, 80) << " → " << answer.substr(0, 40);
+  }
+  // A request that arrives in pieces is read whole.
+  EXPECT_EQ(send_request(port_, get("/auth/callback?state=" + s + "&code=abc&client_id=reg"), 5, 50ms), callback_response(true));
+  auto params = outcome();
+  ASSERT_TRUE(params.ok()) << params.error();
+  EXPECT_EQ(params->at("code"), "abc");
+  EXPECT_EQ(params->at("client_id"), "reg");
+  EXPECT_NE(send_request(port_, get("/auth/callback")).rfind("no connection", 0), std::string::npos) << "the port is closed";
+}
+
+TEST_F(ListenerTest, ASilentClientGetsThe400PageAfterFiveSecondsAndTheNextOneIsServed) {
+  start({});
+  asio::io_context io;
+  tcp::socket silent(io);
+  silent.connect({asio::ip::address_v4::loopback(), port_});
+  asio::write(silent, asio::buffer(std::string("GET /auth/callback?state=") + kState + "&code=abc HTTP/1.1\r\n"));
+  const auto started = std::chrono::steady_clock::now();
+  std::string answer;
+  asio::error_code ec;
+  std::array<char, 4096> chunk{};
+  for (std::size_t n; (n = silent.read_some(asio::buffer(chunk), ec)), !ec;) answer.append(chunk.data(), n);
+  const auto waited = std::chrono::steady_clock::now() - started;
+  EXPECT_TRUE(rejected(answer)) << answer;
+  EXPECT_GE(waited, 4500ms);
+  EXPECT_LT(waited, 8s);
+  EXPECT_EQ(send_request(port_, get(std::string("/auth/callback?state=") + kState + "&error=access_denied")), callback_response(true));
+  auto params = outcome();
+  ASSERT_TRUE(params.ok());
+  EXPECT_EQ(params->at("error"), "access_denied");
+}
+
+TEST_F(ListenerTest, TheDeadlineEndsTheWaitEvenWhileAClientIsBeingRead) {
+  start({std::chrono::milliseconds(1500), std::chrono::seconds(5)});
+  asio::io_context io;
+  tcp::socket slow(io);
+  slow.connect({asio::ip::address_v4::loopback(), port_});
+  asio::write(slow, asio::buffer(std::string("GET /auth/callback?sta")));
+  const auto started = std::chrono::steady_clock::now();
+  auto result = outcome();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 4s);
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error(), messages::kAuthorizationTimedOut);
+  EXPECT_NE(send_request(port_, get("/auth/callback")).rfind("no connection", 0), std::string::npos) << "the port is closed";
+}
+
+// Random and malformed requests, slow clients and many connections at once, all bounded; then the
+// right callback. Nothing but the right one is ever accepted.
+TEST_F(ListenerTest, SurvivesABoundedFuzzAndStillAcceptsTheRightCallback) {
+  start({std::chrono::seconds(120), std::chrono::milliseconds(300)});
+  std::mt19937 rng(20261214);
+  const std::string s = kState;
+  auto random_bytes = [&](std::size_t n) {
+    std::string b(n, '\0');
+    for (char& c : b) c = static_cast<char>(rng() & 0xFF);
+    return b;
+  };
+  auto mutated_state = [&] {
+    std::string m = s;
+    m[rng() % m.size()] = "abcxyz019-_%+"[rng() % 13];
+    return m == s ? m + "x" : m;
+  };
+  auto fuzz_request = [&](int i) -> std::string {
+    switch (i % 9) {
+      case 0: return random_bytes(1 + rng() % 3000) + "\r\n\r\n";
+      case 1: return get("/auth/callback?state=" + mutated_state() + "&code=abc");
+      case 2: return "GET /auth/callback?" + random_bytes(rng() % 200) + " HTTP/1.1\r\n\r\n";
+      case 3: return get("/auth/callback?state=" + s + "&code=" + random_bytes(rng() % 20) + "&state=" + s);
+      case 4: return std::string(1 + rng() % 5, '\n') + "\r\n\r\n";
+      case 5: return "GET /" + std::string(rng() % 20000, '/') + "auth/callback?state=" + s + "&code=a\r\n\r\n";
+      case 6: return get("/auth/callback?state=" + s.substr(0, rng() % s.size()) + "&code=abc");
+      case 7: return random_bytes(rng() % 64);  // no blank line: read until silence or the end
+      default: return get("/auth/callback%3Fstate=" + s + "&code=abc");
+    }
+  };
+  std::atomic<int> accepted{0};
+  const auto fuzz_started = std::chrono::steady_clock::now();
+  for (int round = 0; round < 6; ++round) {
+    std::vector<std::thread> clients;
+    for (int k = 0; k < 12; ++k) {  // twelve connections at once, some of them slow
+      std::string request = fuzz_request(round * 12 + k);
+      const int pieces = k % 4 == 0 ? 3 : 1;
+      clients.emplace_back([&, request, pieces] {
+        std::string answer = send_request(port_, request, pieces, std::chrono::milliseconds(pieces > 1 ? 60 : 0));
+        if (answer.find("200 OK") != std::string::npos) ++accepted;
+      });
+    }
+    for (auto& c : clients) c.join();
+    ASSERT_LT(std::chrono::steady_clock::now() - fuzz_started, 90s) << "the fuzz is bounded in time";
+  }
+  EXPECT_EQ(accepted.load(), 0);
+  ASSERT_EQ(waiting_.wait_for(0ms), std::future_status::timeout) << "still waiting after the fuzz";
+  EXPECT_EQ(send_request(port_, get("/auth/callback?state=" + s + "&code=correcto")), callback_response(true));
+  auto params = outcome();
+  ASSERT_TRUE(params.ok()) << params.error();
+  EXPECT_EQ(params->at("code"), "correcto");
+}
+
+}  // namespace
+}  // namespace ledgora::oauth

@@ -1,0 +1,204 @@
+#!/usr/bin/python3
+"""A stand-in account provider for the host's tests: HTTPS on 127.0.0.1 with a certificate of a
+test authority made here with openssl, answering whatever routes the test sets, minting identity
+tokens with PyJWT (never with the code under test) and logging every request it receives.
+
+Usage: provider.py WORKDIR — prints one JSON line {"port": P, "ca": PATH} once it listens.
+
+Control (over the same HTTPS port, form-encoded bodies):
+  POST /__routes  routes=<JSON {path: route}>   replaces those paths' routes
+  POST /__mint    spec=<JSON mint spec>          answers the token text
+  GET  /__log                                    every request so far, as JSON
+  GET  /__jwks                                   the public keys as a JWK Set
+
+A route is {"kind": "static", "status": 200, "body": <text or JSON>, "type": "application/json"}
+or {"kind": "authorize", "redirect": {extra query members}} (redirects to redirect_uri with the
+request's state and a code, and remembers the request's nonce) or {"kind": "token", "status": 200,
+"answer": {...}, "mint": <mint spec>} (checks the PKCE verifier against the authorization's
+challenge, then answers JSON with id_token minted at request time; "$nonce" in the spec's claims
+becomes the last authorization's nonce). A list of routes is served one per
+request, the last one repeating.
+
+A mint spec: {"claims": {...}, "header": {...extra header members}, "key": "k1"|"k2",
+"alg": "RS256"|"none"|"HS256-public", "tamper": {claims merged into the payload after signing}}.
+"""
+import base64
+import hashlib
+import hmac
+import json
+import os
+import ssl
+import subprocess
+import sys
+import threading
+import urllib.parse
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+import jwt
+from cryptography.hazmat.primitives import serialization
+
+workdir = sys.argv[1]
+os.makedirs(workdir, exist_ok=True)
+
+
+def openssl(*args):
+    subprocess.run(["openssl", *args], check=True, cwd=workdir, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+# The test authority and the server's certificate for 127.0.0.1 and localhost; made once per folder.
+if not os.path.exists(os.path.join(workdir, "server.pem")):
+    openssl("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out", "ca.pem", "-days", "2",
+            "-subj", "/CN=Ledgora test CA", "-addext", "basicConstraints=critical,CA:TRUE",
+            "-addext", "keyUsage=critical,keyCertSign,cRLSign")
+    openssl("req", "-newkey", "rsa:2048", "-nodes", "-keyout", "server.key", "-out", "server.csr",
+            "-subj", "/CN=127.0.0.1")
+    with open(os.path.join(workdir, "server.ext"), "w") as ext:
+        ext.write("subjectAltName=IP:127.0.0.1,DNS:localhost\nextendedKeyUsage=serverAuth\n")
+    openssl("x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
+            "-out", "server.pem", "-days", "2", "-extfile", "server.ext")
+    for kid in ("k1", "k2"):
+        openssl("genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:2048", "-out", kid + ".key")
+
+keys = {}
+for kid in ("k1", "k2"):
+    with open(os.path.join(workdir, kid + ".key"), "rb") as f:
+        keys[kid] = serialization.load_pem_private_key(f.read(), password=None)
+
+
+def b64url(data):
+    return base64.urlsafe_b64encode(data).rstrip(b"=").decode()
+
+
+def jwk(kid):
+    numbers = keys[kid].public_key().public_numbers()
+    as_bytes = lambda n: n.to_bytes((n.bit_length() + 7) // 8, "big")
+    return {"kty": "RSA", "kid": kid, "use": "sig", "alg": "RS256", "n": b64url(as_bytes(numbers.n)),
+            "e": b64url(as_bytes(numbers.e))}
+
+
+def public_pem(kid):
+    return keys[kid].public_key().public_bytes(serialization.Encoding.PEM,
+                                                serialization.PublicFormat.SubjectPublicKeyInfo)
+
+
+lock = threading.Lock()
+routes = {}
+log = []
+last_nonce = [None]
+challenges = {}  # code -> the authorization's code_challenge
+
+
+def substitute(value):
+    if value == "$nonce":
+        return last_nonce[0]
+    if isinstance(value, dict):
+        return {k: substitute(v) for k, v in value.items()}
+    if isinstance(value, list):
+        return [substitute(v) for v in value]
+    return value
+
+
+def mint(spec):
+    claims = substitute(spec.get("claims", {}))
+    header = dict(spec.get("header", {"kid": spec.get("key", "k1")}))
+    alg = spec.get("alg", "RS256")
+    if alg == "RS256":
+        token = jwt.encode(claims, keys[spec.get("key", "k1")], algorithm="RS256", headers=header)
+    elif alg == "none":
+        token = jwt.encode(claims, None, algorithm="none", headers=header)
+    elif alg == "HS256-public":
+        # The classic confusion: HMAC keyed with the RSA public key that the verifier trusts.
+        head = b64url(json.dumps({"alg": "HS256", "typ": "JWT", **header}).encode())
+        body = b64url(json.dumps(claims).encode())
+        mac = hmac.new(public_pem(spec.get("key", "k1")), f"{head}.{body}".encode(), hashlib.sha256).digest()
+        token = f"{head}.{body}.{b64url(mac)}"
+    else:
+        raise ValueError(alg)
+    if "tamper" in spec:
+        head, body, sig = token.split(".")
+        payload = json.loads(base64.urlsafe_b64decode(body + "=" * (-len(body) % 4)))
+        payload.update(spec["tamper"])
+        token = ".".join([head, b64url(json.dumps(payload).encode()), sig])
+    return token
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *args):
+        pass
+
+    def answer(self, status, body, content_type="application/json", extra=()):
+        data = body if isinstance(body, bytes) else (body if isinstance(body, str) else json.dumps(body)).encode()
+        self.send_response(status)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(data)))
+        for name, value in extra:
+            self.send_header(name, value)
+        self.end_headers()
+        self.wfile.write(data)
+
+    def handle_any(self, method):
+        url = urllib.parse.urlsplit(self.path)
+        length = int(self.headers.get("Content-Length") or 0)
+        raw = self.rfile.read(length).decode() if length else ""
+        form = dict(urllib.parse.parse_qsl(raw, keep_blank_values=True))
+        query = dict(urllib.parse.parse_qsl(url.query, keep_blank_values=True))
+        if url.path == "/__routes":
+            with lock:
+                routes.update(json.loads(form["routes"]))
+            return self.answer(200, {})
+        if url.path == "/__mint":
+            return self.answer(200, mint(json.loads(form["spec"])), "text/plain")
+        if url.path == "/__log":
+            with lock:
+                return self.answer(200, list(log))
+        if url.path == "/__jwks":
+            return self.answer(200, {"keys": [jwk("k1"), jwk("k2")]})
+        with lock:
+            log.append({"method": method, "path": url.path, "query": query, "form": form, "raw": raw,
+                        "authorization": self.headers.get("Authorization")})
+            route = routes.get(url.path)
+            if isinstance(route, list):
+                route = route.pop(0) if len(route) > 1 else route[0]
+        if route is None:
+            return self.answer(404, {"error": "not_found"})
+        kind = route.get("kind", "static")
+        if kind == "static":
+            return self.answer(route.get("status", 200), route.get("body", ""), route.get("type", "application/json"))
+        if kind == "authorize":
+            with lock:
+                last_nonce[0] = query.get("nonce")
+                challenges["codigo-de-prueba"] = query.get("code_challenge")
+            back = {"state": query.get("state"), "code": "codigo-de-prueba"}
+            back.update(route.get("redirect", {}))
+            back = {k: v for k, v in back.items() if v is not None}
+            location = query["redirect_uri"] + "?" + urllib.parse.urlencode(back)
+            return self.answer(302, "", "text/plain", [("Location", location)])
+        if kind == "token":
+            # As a real server does (RFC 7636 §4.6): the verifier must hash to the challenge.
+            with lock:
+                challenge = challenges.get(form.get("code"))
+            verifier = form.get("code_verifier", "")
+            if challenge != b64url(hashlib.sha256(verifier.encode()).digest()):
+                return self.answer(400, {"error": "invalid_grant", "error_description": "PKCE"})
+            answer = dict(route.get("answer", {}))
+            if "mint" in route:
+                with lock:
+                    answer["id_token"] = mint(route["mint"])
+            return self.answer(route.get("status", 200), answer)
+        return self.answer(500, {"error": "bad_route"})
+
+    def do_GET(self):
+        self.handle_any("GET")
+
+    def do_POST(self):
+        self.handle_any("POST")
+
+
+server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+context.load_cert_chain(os.path.join(workdir, "server.pem"), os.path.join(workdir, "server.key"))
+server.socket = context.wrap_socket(server.socket, server_side=True)
+print(json.dumps({"port": server.server_address[1], "ca": os.path.join(workdir, "ca.pem")}), flush=True)
+server.serve_forever()
