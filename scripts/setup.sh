@@ -8,7 +8,7 @@ web_pkgs=(nodejs ca-certificates)
 host_pkgs=(build-essential cmake pkg-config libwebkit2gtk-4.1-dev libbrotli-dev libsecret-1-dev
   libsqlite3-dev libssl-dev libcurl4-openssl-dev nlohmann-json3-dev libasio-dev brotli
   googletest libgtest-dev libgmock-dev)
-test_pkgs=(xvfb xauth dbus gnome-keyring xdotool fonts-dejavu-core ledger libreoffice-calc-nogui chromium)
+test_pkgs=(xvfb xauth dbus gnome-keyring xdotool fonts-dejavu-core ledger libreoffice-calc-nogui chromium python3-openpyxl)
 
 wanted=("${web_pkgs[@]}" "${test_pkgs[@]}")
 if [ -f "$top/host/CMakeLists.txt" ]; then wanted+=("${host_pkgs[@]}"); fi
