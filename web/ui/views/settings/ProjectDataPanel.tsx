@@ -4,6 +4,7 @@ import { SelectField, TextField } from '../../components/Fields';
 import { PERIOD_MAX, PERIOD_MIN, isSelectablePeriod } from '../../workspace/modes';
 import type { Workspace } from '../../workspace/useWorkspace';
 import { Panel } from './Panel';
+import { WorkbookExportButton } from './WorkbookExportButton';
 
 const INVENTORY_SYSTEMS = [
   { value: 'perpetual', label: 'Inventarios perpetuos' },
@@ -70,6 +71,7 @@ export function ProjectDataPanel({ workspace, project }: { workspace: Workspace;
         />
       </div>
       <div className="panel-actions">
+        <WorkbookExportButton workspace={workspace} project={project} />
         <button type="button" className="button secondary" disabled={closed} onClick={() => workspace.setDialog('account')}>
           <ListPlus size={16} aria-hidden="true" />
           Agregar cuenta
