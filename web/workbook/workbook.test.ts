@@ -6,6 +6,7 @@ import { goodsProject, goodsSteps, randomProjects } from '../engine/testing/arbi
 import { congelar, proyecto } from '../engine/testing/fixtures';
 import type { EngineResult, Project } from '../engine/types';
 import { buildWorkbook, describeWorkbook, workbookFileName, type WorkbookModel } from './index';
+import { escapeText } from './writeXlsx';
 import { SHEET, TAB_ORDER, shownValue, type Cell, type SheetName } from './model';
 
 function model(project: Project): { book: WorkbookModel; result: EngineResult } {
@@ -87,9 +88,24 @@ describe('the accounting workbook of the business demonstration', () => {
       'Catálogo', 'Inventario', 'Papeles fiscales', 'Documentos', 'Revisión Ledgora',
     ]);
     expect(book.subtitle).toBe('México · 2026-01 · MXN · Perpetuos / PEPS · mx-2026-v1');
+  });
+
+  it('gives the Google export an ExcelJS workbook holding the same cells', async () => {
     const workbook = await buildWorkbook(project, result);
     expect(workbook.worksheets.map((sheet) => sheet.name)).toEqual([...TAB_ORDER]);
+    expect([workbook.creator, workbook.lastModifiedBy, workbook.calcProperties.fullCalcOnLoad]).toEqual(['Ledgora · @tallyfen', 'Ledgora', true]);
     expect(workbook.getWorksheet('Diario')!.getCell('A1').value).toBe('Comercial del Pacífico · Empresa · Diario');
+    for (const sheet of book.sheets) {
+      const worksheet = workbook.getWorksheet(sheet.name)!;
+      sheet.rows.forEach((cells, r) => {
+        cells?.forEach((cell, c) => {
+          if (cell === null) return;
+          // ExcelJS drops a cached 0 or empty text when the value is set; such a cell holds its formula alone.
+          const expected = typeof cell !== 'object' ? cell : !cell.result ? { formula: cell.formula } : { formula: cell.formula, result: cell.result };
+          expect(worksheet.getCell(r, c + 1).value, `${sheet.name} ${r}:${c + 1}`).toEqual(expected);
+        });
+      });
+    }
   });
 
   it('posts eighteen journal rows whose amounts link to the operations and the inventory', () => {
@@ -206,6 +222,17 @@ describe('the accounting workbook of other projects', () => {
     const project = proyecto({ operations: [{ id: 'x', date: '2026-01-05', type: 'sale', description: 'Venta', amount: '1,000', vatRate: '', paymentMethod: 'cash', sourceIds: ['a', 'b'], confirmed: false }] });
     const { book } = model(project);
     expect(sheetOf(book, SHEET.operations).rows[5]?.slice(4, 12)).toEqual(['1,000', 0, 'cash', '', '', '', 'Pendiente', 'a, b']);
+  });
+
+  it('writes texts as XML that carries every character', () => {
+    const cases: Array<[string, string]> = [
+      ['Compra 50 unidades OMEGA a $120', 'Compra 50 unidades OMEGA a $120'],
+      ['Pérez & Hijos <S.A.> "norte"', 'Pérez &amp; Hijos &lt;S.A.&gt; &quot;norte&quot;'],
+      ['Factura\u000Bcon tabulador vertical', 'Factura_x000B_con tabulador vertical'],
+      ['corte \uD83D', 'corte _xD83D_'],
+      ['emoji 😀 entero', 'emoji 😀 entero'],
+    ];
+    for (const [text, xml] of cases) expect(escapeText(text)).toBe(xml);
   });
 
   it('names the file after the project with only letters, digits, blanks, "_" and "-"', () => {
