@@ -9,7 +9,7 @@ host_pkgs=(build-essential cmake pkg-config libwebkit2gtk-4.1-dev libbrotli-dev 
   libsqlite3-dev libssl-dev libcurl4-openssl-dev nlohmann-json3-dev libasio-dev brotli
   googletest libgtest-dev libgmock-dev)
 test_pkgs=(xvfb xauth dbus gnome-keyring xdotool fonts-dejavu-core ledger libreoffice-calc-nogui chromium libxml2-utils
-  poppler-utils curl openssl python3-jwt python3-cryptography)
+  poppler-utils curl openssl python3-jwt python3-cryptography python3-openpyxl)
 
 wanted=("${web_pkgs[@]}" "${test_pkgs[@]}")
 if [ -f "$top/host/CMakeLists.txt" ]; then wanted+=("${host_pkgs[@]}"); fi

@@ -227,6 +227,46 @@ TEST(Bridge, AnUploadWhoseBodyDiffersFromItsStatedLengthIsRefusedAndNothingIsWri
   EXPECT_TRUE(test::read_bytes(target) == pattern_bytes(4096));
 }
 
+// The accounting workbook as the user exports it: the settings' button builds it in the page and
+// hands it to the save dialog; what lands on disk is opened by a reader we did not write.
+TEST(Bridge, TheWorkbookExportedFromTheSettingsIsSavedWhereTheDialogSays) {
+  const fs::path target = home_dir() / "Libro contable.xlsx";
+  auto run = run_probe(R"JS(
+    const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+    const until = async (find, what) => {
+      for (let i = 0; i < 600; i++) { const found = find(); if (found) return found; await sleep(50); }
+      throw new Error('No apareció: ' + what);
+    };
+    const button = (text) => [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === text && !b.disabled);
+    (await until(() => button('Explorar un ejemplo'), 'el ejemplo')).click();
+    (await until(() => button('Descargar Excel'), 'el botón del libro')).click();
+    const notice = await until(() => [...document.querySelectorAll('.notice')].find((n) => n.textContent.includes('Excel generado')), 'el aviso');
+    return { notice: notice.textContent.includes('Excel generado con fórmulas vinculadas y pendientes visibles.') };
+  )JS", {"--save-to", target.string()});
+  expect_clean_exit(run);
+  EXPECT_EQ(run.report["script"], json({{"notice", true}})) << run.report.dump();
+  EXPECT_EQ(run.report["dialogs"], json::array({{{"title", "Guardar copia de Ledgora"},
+                                                 {"defaultName", "Comercial del Pacífico  Empresa__Ledgora.xlsx"},
+                                                 {"filter", {"Libro de Excel", "xlsx"}}}}));
+  ASSERT_EQ(test::read_bytes(target).substr(0, 4), std::string("PK\x03\x04", 4));
+
+  auto reader = platform::ChildProcess::start(
+      {{"/usr/bin/python3", "-c",
+        "import json, sys, openpyxl\n"
+        "wb = openpyxl.load_workbook(sys.argv[1])\n"
+        "print(json.dumps([wb.sheetnames, wb['Diario']['G8'].value, wb['Balance general']['B10'].value]))\n",
+        target.string()},
+       {}, {}});
+  ASSERT_TRUE(reader.ok());
+  auto read = reader->wait(60s);
+  ASSERT_TRUE(read && read->exited && read->code == 0) << reader->stderr_text();
+  const json found = json::parse(reader->stdout_text());
+  EXPECT_EQ(found[0].size(), 16u);
+  EXPECT_EQ(found[0][2], "Diario");
+  EXPECT_EQ(found[1], "='Operaciones'!E5");
+  EXPECT_EQ(found[2], "=ROUND(B5-B9,2)");
+}
+
 // Runs one xdotool command, which must succeed.
 void xdotool(std::vector<std::string> args) {
   args.insert(args.begin(), "xdotool");

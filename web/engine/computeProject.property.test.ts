@@ -2,16 +2,15 @@ import fc from 'fast-check';
 import { describe, expect, it } from 'vitest';
 import { Decimal } from '../shared/decimal';
 import { computeProject } from './computeProject';
-import { congelar, proyecto } from './testing/fixtures';
-import { opening, randomProjects as projects } from './testing/randomProjects';
-import type { Operation, Project } from './types';
+import { goodsProject, goodsSteps, randomProjects } from './testing/arbitraries';
+import { congelar } from './testing/fixtures';
 
 const sum = (texts: string[]) => texts.reduce((total, text) => total.plus(text), new Decimal(0));
 
 describe('computeProject on random projects', () => {
   it('never throws, posts only balanced entries, keeps the trial balance square and repeats itself exactly', () => {
     fc.assert(
-      fc.property(projects, (project) => {
+      fc.property(randomProjects, (project) => {
         const frozen = congelar(structuredClone(project));
         const result = computeProject(frozen);
 
@@ -35,51 +34,10 @@ describe('computeProject on random projects', () => {
   });
 });
 
-// Goods bought at whole-peso unit costs and sold in whole units: FIFO costs are
-// then exact, so the cards must agree with 115.01 to the cent after any mix of
-// purchases, sales and returns, and stock can never go below zero.
-type Step =
-  | { kind: 'purchase'; quantity: number; unitCost: number }
-  | { kind: 'sale'; quantity: number; price: number }
-  | { kind: 'sale_return' | 'purchase_return'; pick: number; quantity: number };
-
-const steps: fc.Arbitrary<Step[]> = fc.array(
-  fc.oneof(
-    fc.record({ kind: fc.constant('purchase' as const), quantity: fc.integer({ min: 1, max: 20 }), unitCost: fc.integer({ min: 1, max: 200 }) }),
-    fc.record({ kind: fc.constant('sale' as const), quantity: fc.integer({ min: 1, max: 30 }), price: fc.integer({ min: 1, max: 300 }) }),
-    fc.record({ kind: fc.constantFrom('sale_return' as const, 'purchase_return' as const), pick: fc.nat(), quantity: fc.integer({ min: 1, max: 6 }) }),
-  ),
-  { maxLength: 30 },
-);
-
-function goodsProject(plan: Step[], valuation: 'fifo' | 'average'): Project {
-  const operations: Operation[] = [];
-  const unitPrice = new Map<string, number>();
-  plan.forEach((step, i) => {
-    const base = { id: `g${i}`, date: `2026-01-${String(1 + Math.floor(i / 2)).padStart(2, '0')}`, description: `Paso ${i}`, vatRate: '0.16', paymentMethod: 'bank' as const, sourceIds: [], confirmed: true, productId: 'OMEGA' };
-    if (step.kind === 'purchase' || step.kind === 'sale') {
-      const each = step.kind === 'purchase' ? step.unitCost : step.price;
-      unitPrice.set(base.id, each);
-      operations.push({ ...base, type: step.kind, amount: String(each * step.quantity), quantity: String(step.quantity) });
-      return;
-    }
-    const originals = operations.filter((op) => op.type === (step.kind === 'sale_return' ? 'sale' : 'purchase'));
-    if (originals.length === 0) return;
-    const original = originals[step.pick % originals.length];
-    operations.push({ ...base, type: step.kind, amount: String((unitPrice.get(original.id) ?? 0) * step.quantity), quantity: String(step.quantity), relatedOperationId: original.id });
-  });
-  return proyecto({
-    valuation,
-    manualEntries: [{ ...opening, lines: opening.lines.filter((line) => line.accountCode !== '105.01').map((line) => (line.accountCode === '301.01' ? { ...line, credit: '510000.00' } : line)) }],
-    inventoryInitial: [{ id: 'i0', productId: 'OMEGA', date: '2026-01-01', quantity: '100', unitCost: '100' }],
-    operations,
-  });
-}
-
 describe('inventory under random purchases, sales and returns', () => {
   it('keeps FIFO cards equal to the ledger and stock never negative', () => {
     fc.assert(
-      fc.property(steps, (plan) => {
+      fc.property(goodsSteps, (plan) => {
         const result = computeProject(congelar(goodsProject(plan, 'fifo')));
         const refusals = result.issues.filter((issue) => issue.code !== 'OPERATION_INCOMPLETE' && issue.code !== 'BANK_STATEMENT');
         expect(refusals).toEqual([]);
@@ -96,7 +54,7 @@ describe('inventory under random purchases, sales and returns', () => {
 
   it('keeps average stock non-negative and its value within cents of the ledger', () => {
     fc.assert(
-      fc.property(steps, (plan) => {
+      fc.property(goodsSteps, (plan) => {
         const result = computeProject(congelar(goodsProject(plan, 'average')));
         expect(result.inventory.every((row) => !row.quantity.startsWith('-'))).toBe(true);
         expect(result.issues.map((issue) => issue.code)).not.toContain('INVENTORY_LEDGER');

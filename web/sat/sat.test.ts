@@ -6,7 +6,7 @@ import { describe, expect, it } from 'vitest';
 import { Decimal } from '../shared/decimal';
 import { createDemoProject } from '../engine/demo';
 import { apertura, asiento, calcular, congelar, documento, gasto, proyecto, venta } from '../engine/testing/fixtures';
-import { randomProjects } from '../engine/testing/randomProjects';
+import { randomProjects } from '../engine/testing/arbitraries';
 import { isPeriod } from '../engine/values';
 import type { Account, EngineResult, Mode, Project } from '../engine/types';
 import {

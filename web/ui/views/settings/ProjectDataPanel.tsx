@@ -6,6 +6,7 @@ import { HeldField } from '../../components/HeldField';
 import { PERIOD_MAX, PERIOD_MIN, isSelectablePeriod } from '../../workspace/modes';
 import type { Workspace } from '../../workspace/useWorkspace';
 import { Panel } from './Panel';
+import { WorkbookExportButton } from './WorkbookExportButton';
 
 const INVENTORY_SYSTEMS = [
   { value: 'perpetual', label: 'Inventarios perpetuos' },
@@ -85,6 +86,7 @@ export function ProjectDataPanel({ workspace, project }: { workspace: Workspace;
         />
       </div>
       <div className="panel-actions">
+        <WorkbookExportButton workspace={workspace} project={project} />
         <button type="button" className="button secondary" disabled={closed} onClick={() => workspace.setDialog('account')}>
           <ListPlus size={16} aria-hidden="true" />
           Agregar cuenta

@@ -1,9 +1,10 @@
-// Random projects assembled from valid and invalid pieces: malformed amounts, dates, ids and
-// references, for the property tests of the engine and of everything built on its result.
+// Random projects for property tests of the engine and of everything built on it.
+// They are assembled from valid and invalid pieces: malformed amounts, dates, ids and
+// references must become observations, never exceptions.
+
 import fc from 'fast-check';
 import { Decimal } from '../../shared/decimal';
 import { defaultChartOfAccounts } from '../chart';
-import { proyecto } from './fixtures';
 import type {
   Account,
   BankTransaction,
@@ -15,6 +16,7 @@ import type {
   Project,
   SourceDocument,
 } from '../types';
+import { proyecto } from './fixtures';
 
 const CODES = defaultChartOfAccounts.map((account) => account.code);
 const TYPES: OperationType[] = ['purchase', 'sale', 'collection', 'payment', 'purchase_return', 'sale_return', 'expense', 'contribution', 'adjustment'];
@@ -199,3 +201,43 @@ export const randomProjects: fc.Arbitrary<Project> = fc.integer({ min: 0, max: 2
     ),
 );
 
+// Goods bought at whole-peso unit costs and sold in whole units: FIFO costs are
+// then exact, so the cards must agree with 115.01 to the cent after any mix of
+// purchases, sales and returns, and stock can never go below zero.
+export type Step =
+  | { kind: 'purchase'; quantity: number; unitCost: number }
+  | { kind: 'sale'; quantity: number; price: number }
+  | { kind: 'sale_return' | 'purchase_return'; pick: number; quantity: number };
+
+export const goodsSteps: fc.Arbitrary<Step[]> = fc.array(
+  fc.oneof(
+    fc.record({ kind: fc.constant('purchase' as const), quantity: fc.integer({ min: 1, max: 20 }), unitCost: fc.integer({ min: 1, max: 200 }) }),
+    fc.record({ kind: fc.constant('sale' as const), quantity: fc.integer({ min: 1, max: 30 }), price: fc.integer({ min: 1, max: 300 }) }),
+    fc.record({ kind: fc.constantFrom('sale_return' as const, 'purchase_return' as const), pick: fc.nat(), quantity: fc.integer({ min: 1, max: 6 }) }),
+  ),
+  { maxLength: 30 },
+);
+
+export function goodsProject(plan: Step[], valuation: 'fifo' | 'average'): Project {
+  const operations: Operation[] = [];
+  const unitPrice = new Map<string, number>();
+  plan.forEach((step, i) => {
+    const base = { id: `g${i}`, date: `2026-01-${String(1 + Math.floor(i / 2)).padStart(2, '0')}`, description: `Paso ${i}`, vatRate: '0.16', paymentMethod: 'bank' as const, sourceIds: [], confirmed: true, productId: 'OMEGA' };
+    if (step.kind === 'purchase' || step.kind === 'sale') {
+      const each = step.kind === 'purchase' ? step.unitCost : step.price;
+      unitPrice.set(base.id, each);
+      operations.push({ ...base, type: step.kind, amount: String(each * step.quantity), quantity: String(step.quantity) });
+      return;
+    }
+    const originals = operations.filter((op) => op.type === (step.kind === 'sale_return' ? 'sale' : 'purchase'));
+    if (originals.length === 0) return;
+    const original = originals[step.pick % originals.length];
+    operations.push({ ...base, type: step.kind, amount: String((unitPrice.get(original.id) ?? 0) * step.quantity), quantity: String(step.quantity), relatedOperationId: original.id });
+  });
+  return proyecto({
+    valuation,
+    manualEntries: [{ ...opening, lines: opening.lines.filter((line) => line.accountCode !== '105.01').map((line) => (line.accountCode === '301.01' ? { ...line, credit: '510000.00' } : line)) }],
+    inventoryInitial: [{ id: 'i0', productId: 'OMEGA', date: '2026-01-01', quantity: '100', unitCost: '100' }],
+    operations,
+  });
+}
