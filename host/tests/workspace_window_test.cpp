@@ -53,7 +53,18 @@ const choose = (select, value) => {
 const saved = () => until('Guardado', () => [...document.querySelectorAll('[role=status]')].some((s) => text(s) === 'Guardado'));
 const mode = () => field('MODALIDAD')?.value;
 const listed = () => [...field('ESPACIO DE TRABAJO').options].map((o) => o.textContent);
-const inMode = (wanted) => until('la modalidad ' + wanted, () => mode() === wanted && field('Nombre'));
+const current = () => text(document.querySelector('.nav-button[aria-current=page]') ?? document.body);
+// An open project lands on its overview.
+const onOverview = () => until('el resumen', () => current() === 'Resumen');
+const inMode = (wanted) => until('la modalidad ' + wanted, () => mode() === wanted && current() === 'Resumen');
+const openSettings = async () => {
+  [...document.querySelectorAll('.nav-button')].find((b) => text(b) === 'Configuración').click();
+  return until('la configuración', () => field('Nombre'));
+};
+const openView = async (label) => {
+  [...document.querySelectorAll('.nav-button')].find((b) => text(b).startsWith(label)).click();
+  return until('la vista ' + label, () => current().startsWith(label));
+};
 await until('la página', () => field('MODALIDAD'));
 )JS";
 
@@ -117,7 +128,7 @@ TEST(Workspace, ProjectsOfEveryModeAreReachableAfterARestart) {
                                           {"afterRestore", {"Práctica de inventarios · respaldo"}}}));
 
   auto second = run_probe(std::string(kHelpers) + R"JS(
-    await until('un proyecto abierto', () => field('Nombre'));
+    await onOverview();
     const opened = mode();
     const lists = {};
     for (const wanted of ['business', 'individual', 'student']) {
@@ -148,7 +159,8 @@ void check_settings_at(const std::string& size) {
       .map((v) => v.id + ': ' + v.nodes.map((n) => n.target.join(' ')).join(', '));
     const problems = { welcome: await serious() };
     button('Explorar un ejemplo').click();
-    const name = await until('la configuración', () => field('Nombre'));
+    await onOverview();
+    const name = await openSettings();
     await saved();
 
     const looks = [...document.querySelectorAll('select')].map((s) => {
@@ -192,7 +204,8 @@ TEST(Workspace, SettingsReadWellAndRefuseClearlyAt1000x680) { check_settings_at(
 TEST(Workspace, DialogsGiveFocusBack) {
   auto focus = run_probe(std::string(kHelpers) + R"JS(
     button('Explorar un ejemplo').click();
-    await until('la configuración', () => field('Nombre'));
+    await onOverview();
+    await openSettings();
     const focused = () => document.activeElement?.getAttribute('aria-label') || text(document.activeElement);
     const open = async (opener, title) => {
       opener.focus();

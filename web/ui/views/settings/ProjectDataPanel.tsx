@@ -1,4 +1,4 @@
-import { History, ListPlus } from 'lucide-react';
+import { History, ListPlus, Scale } from 'lucide-react';
 import type { InventorySystem, Project, Valuation } from '../../../engine/types';
 import { useCallback } from 'react';
 import { SelectField, TextField } from '../../components/Fields';
@@ -85,6 +85,10 @@ export function ProjectDataPanel({ workspace, project }: { workspace: Workspace;
         />
       </div>
       <div className="panel-actions">
+        <button type="button" className="button secondary" disabled={closed} onClick={() => workspace.setDialog('opening')}>
+          <Scale size={16} aria-hidden="true" />
+          Registrar apertura
+        </button>
         <button type="button" className="button secondary" disabled={closed} onClick={() => workspace.setDialog('account')}>
           <ListPlus size={16} aria-hidden="true" />
           Agregar cuenta
