@@ -98,7 +98,7 @@ export function OperationsView({ workspace, project }: { workspace: Workspace; p
             }
           />
         ) : (
-          <div className="table-scroll">
+          <div className="table-scroll" tabIndex={0} role="region" aria-label="Tabla con desplazamiento horizontal">
             <table className="data-table">
               <thead>
                 <tr>

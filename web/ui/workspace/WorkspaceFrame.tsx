@@ -5,12 +5,20 @@ import type { ReactNode } from 'react';
 import { AccountDialog } from '../dialogs/AccountDialog';
 import { BACKUP_EXTENSIONS } from '../files/backupReader';
 import { HistoryDialog } from '../dialogs/HistoryDialog';
+import { AssetDialog } from '../dialogs/AssetDialog';
 import { EntryDialog } from '../dialogs/EntryDialog';
+import { StockDialog } from '../dialogs/StockDialog';
 import { MovementDialog } from '../dialogs/MovementDialog';
 import { NewProjectDialog } from '../dialogs/NewProjectDialog';
 import { BusyOverlay, LoadingScreen, NoticeBar } from '../components/StatusLayers';
+import { ChatView } from '../views/ChatView';
+import { DocumentsView } from '../views/DocumentsView';
+import { InventoryView } from '../views/InventoryView';
 import { OperationsView } from '../views/OperationsView';
 import { OverviewView } from '../views/OverviewView';
+import { ReportsView } from '../views/ReportsView';
+import { ReviewView } from '../views/ReviewView';
+import { RulesView } from '../views/RulesView';
 import { SettingsView } from '../views/settings/SettingsView';
 import { WelcomeView } from '../views/WelcomeView';
 import { Footer } from './Footer';
@@ -31,10 +39,22 @@ function shownView(workspace: Workspace): WorkspaceView | null {
 function ViewContent({ workspace, view }: { workspace: Workspace; view: WorkspaceView | null }): ReactNode {
   const { activeProject: project, result } = workspace;
   if (view === 'settings') return <SettingsView workspace={workspace} />;
+  if (view === 'rules') return <RulesView workspace={workspace} />;
   if (!project || !result || view === null) return <WelcomeView workspace={workspace} />;
   switch (view) {
     case 'operations':
       return <OperationsView workspace={workspace} project={project} />;
+    case 'review':
+      return <ReviewView workspace={workspace} project={project} result={result} />;
+    case 'inventory':
+      return <InventoryView workspace={workspace} project={project} result={result} />;
+    case 'documents':
+      return <DocumentsView workspace={workspace} project={project} />;
+    case 'chat':
+      return <ChatView workspace={workspace} project={project} />;
+    case 'reports':
+      return <ReportsView workspace={workspace} project={project} result={result} />;
+    case 'overview':
     default:
       return <OverviewView workspace={workspace} project={project} result={result} />;
   }
@@ -63,6 +83,8 @@ export function WorkspaceFrame({ start, onSwitchMode }: { start: WorkspaceStart;
       {dialog === 'account' && activeProject ? <AccountDialog workspace={workspace} project={activeProject} /> : null}
       {dialog === 'operation' && activeProject ? <MovementDialog workspace={workspace} project={activeProject} /> : null}
       {(dialog === 'opening' || dialog === 'adjustment') && activeProject ? <EntryDialog workspace={workspace} project={activeProject} kind={dialog} /> : null}
+      {dialog === 'lot' && activeProject ? <StockDialog workspace={workspace} project={activeProject} /> : null}
+      {dialog === 'asset' && activeProject ? <AssetDialog workspace={workspace} project={activeProject} /> : null}
       {dialog === 'history' && activeProject ? <HistoryDialog workspace={workspace} project={activeProject} /> : null}
 
       <input

@@ -68,6 +68,8 @@ export function useWorkspace(start: WorkspaceStart, onSwitchMode: (next: Workspa
   const [editingOperationId, setEditingOperationId] = useState<string | null>(null);
   const [reportTab, setReportTab] = useState<ReportTab>('balanza');
   const [chatInput, setChatInput] = useState('');
+  const [chatgptQuestion, setChatgptQuestion] = useState('');
+  const [chatgptAnswer, setChatgptAnswer] = useState<string | null>(null);
   // The chosen period is remembered between openings of the dialog during the visit.
   const [newProjectDraft, setNewProjectDraft] = useState<NewProjectDraft>({ mode: draftMode(mode), period: '2026-01' });
 
@@ -335,8 +337,12 @@ export function useWorkspace(start: WorkspaceStart, onSwitchMode: (next: Workspa
   );
 
   const connectChatgpt = useCallback(
-    () => runBusy('Conectando ChatGPT', async () => setAssistant(await connectAssistant(false))),
-    [runBusy],
+    (success?: string) =>
+      runBusy('Conectando ChatGPT', async () => {
+        setAssistant(await connectAssistant(false));
+        if (success) notify(success);
+      }),
+    [runBusy, notify],
   );
 
   const disconnectChatgpt = useCallback(
@@ -399,6 +405,10 @@ export function useWorkspace(start: WorkspaceStart, onSwitchMode: (next: Workspa
     setReportTab,
     chatInput,
     setChatInput,
+    chatgptQuestion,
+    setChatgptQuestion,
+    chatgptAnswer,
+    setChatgptAnswer,
     openAssistant,
   };
 }
