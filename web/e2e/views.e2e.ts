@@ -114,7 +114,7 @@ for (const viewport of [{ width: 1440, height: 940 }, { width: 1000, height: 680
     expectEqual(await seriousAccessibilityProblems(page), [], 'inventario sin problemas graves');
 
     const [stored] = await storedWhen(page, ([p]) => (p.assets as unknown[]).length === 1, 'el activo');
-    const added = (stored.inventoryInitial as { id: string }[]).at(-1)!;
+    const added = (stored.inventoryInitial as Record<string, unknown>[]).at(-1)!;
     expectEqual(added, { id: added.id, productId: 'DELTA', date: '2026-01-01', quantity: '10', unitCost: '12.5' }, 'existencias guardadas');
     const [saved] = stored.assets as Record<string, unknown>[];
     expectEqual(
