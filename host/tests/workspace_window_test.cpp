@@ -252,7 +252,8 @@ TEST(Workspace, MovementReachesTheOverviewAndTheMovementList) {
     const before = figures();
     const problems = { overview: await serious() };
 
-    button('Movimiento').click();
+    // The top bar's button, not the side bar's "Movimientos".
+    [...document.querySelectorAll('.topbar button')].find((b) => text(b) === 'Movimiento').click();
     const concept = await until('el diálogo', () => document.querySelector('dialog[open]') && field('Concepto'));
     const focusedConcept = document.activeElement === concept;
     type(concept, 'Papelería de oficina');
@@ -285,7 +286,8 @@ TEST(Workspace, MovementReachesTheOverviewAndTheMovementList) {
   EXPECT_EQ(r["total"], "$1,160.00");
   EXPECT_EQ(r["focusedConcept"], true);
   EXPECT_EQ(r["notice"], "Movimiento registrado y reportes actualizados.");
-  EXPECT_EQ(r["after"], json({"$16,000.00", "$11,000.00", "$5,000.00", "$117,400.00"}));
+  // Bank down by the total, creditable VAT up by the tax: assets fall by the base.
+  EXPECT_EQ(r["after"], json({"$16,000.00", "$11,000.00", "$5,000.00", "$117,560.00"}));
   EXPECT_EQ(r["found"], json({"Venta 80 unidades OMEGA a $200", "Cobro de la venta del 8 de enero"}));
   EXPECT_EQ(r["problems"], json({{"overview", json::array()}, {"dialog", json::array()}, {"movements", json::array()}}));
   EXPECT_EQ(run.report["screen"], "ok");
@@ -363,10 +365,12 @@ TEST(Workspace, ReportsReviewInventoryAssistantAndRulesWork) {
   const json& r = run.report["script"];
   ASSERT_TRUE(r.is_object()) << run.report.dump();
   EXPECT_EQ(r["sums"], json({"Sumas", "$56,960.00", "$56,960.00", "$128,560.00", "$128,560.00"}));
-  EXPECT_EQ(r["income"], json({{"Ventas netas", "$16,000.00"}, {"Costo de ventas", "$8,000.00"},
-                               {"Gastos de operación", "$2,000.00"}, {"Resultado del periodo", "$6,000.00"}}));
+  EXPECT_EQ(r["income"], json::array({json::array({"Ventas netas", "$16,000.00"}), json::array({"Costo de ventas", "$8,000.00"}),
+                                      json::array({"Gastos de operación", "$2,000.00"}),
+                                      json::array({"Resultado del periodo", "$6,000.00"})}));
   EXPECT_EQ(r["unmatched"][0], "Diferencia por conciliar");
-  EXPECT_EQ(r["counters"], json({"Por resolver0", "Observaciones0", "Operaciones confirmadas4"}));
+  // The bank line left unmatched above is the one observation.
+  EXPECT_EQ(r["counters"], json({"Por resolver0", "Observaciones1", "Operaciones confirmadas4"}));
   EXPECT_EQ(r["lotNotice"], "Existencias iniciales registradas. Comprueba su valor en la apertura.");
   EXPECT_EQ(r["lot"], json({"DELTA", "4", "$25.00", "$100.00"}));
   EXPECT_EQ(r["method"], "Analítico");
