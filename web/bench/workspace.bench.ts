@@ -27,7 +27,7 @@ try {
   page.setDefaultTimeout(60_000);
   await page.goto(server.url);
   await page.getByRole('heading', { level: 1 }).first().waitFor();
-  const project = generateProject(10_000);
+  const project = generateProject(Number(process.env.BENCH_OPERATIONS ?? 10_000));
   await page.evaluate(
     (record) =>
       new Promise<void>((resolve, reject) => {
@@ -51,7 +51,7 @@ try {
     await page.reload();
     await page.locator('.figure-amount').first().waitFor();
     // Milliseconds since navigation began, read on the frame after the figures appeared.
-    opening.push(await page.evaluate(() => new Promise<number>((resolve) => requestAnimationFrame(() => resolve(performance.now())))));
+    opening.push(await page.evaluate<number>('new Promise((resolve) => requestAnimationFrame(() => resolve(performance.now())))'));
   }
 
   await page.getByRole('navigation', { name: 'CONTABILIDAD' }).getByRole('button', { name: 'Reportes' }).click();
@@ -59,37 +59,38 @@ try {
   const confirming: number[] = [];
   const typing: number[] = [];
   for (let run = 0; run < 3; run++) {
+    // Typing is measured on its own, not against the save of the previous movement.
+    await page.getByRole('status').filter({ hasText: /^Guardado$/ }).waitFor();
     await page.getByRole('button', { name: 'Movimiento', exact: true }).click();
     const dialog = page.getByRole('dialog', { name: 'Registrar movimiento' });
     // Each key's wait: from the key event to the frame that shows it.
-    await page.evaluate(() => {
-      const waits: number[] = [];
-      (window as unknown as { keyWaits: number[] }).keyWaits = waits;
+    // Page scripts as text: the bundler would otherwise name the inner functions with a helper
+    // the page does not have.
+    await page.evaluate(`(() => {
+      const waits = [];
+      window.keyWaits = waits;
       document.addEventListener('keydown', (event) => {
         const start = event.timeStamp;
         requestAnimationFrame(() => setTimeout(() => waits.push(performance.now() - start), 0));
       }, { capture: true });
-    });
+    })()`);
     await dialog.getByLabel('Concepto', { exact: true }).pressSequentially('Papelería de oficina para el almacén', { delay: 20 });
     await dialog.getByLabel('Subtotal sin IVA', { exact: true }).pressSequentially('1234.50', { delay: 20 });
-    typing.push(...(await page.evaluate(() => (window as unknown as { keyWaits: number[] }).keyWaits.splice(0))));
+    typing.push(...(await page.evaluate<number[]>('window.keyWaits.splice(0)')));
     confirming.push(
-      await page.evaluate(
-        () =>
-          new Promise<number>((resolve) => {
-            const sums = () => document.querySelector('.data-table tfoot')?.textContent;
-            const before = sums();
-            const start = performance.now();
-            [...document.querySelectorAll('dialog[open] button')].find((b) => b.textContent?.trim() === 'Confirmar movimiento')!.dispatchEvent(new MouseEvent('click', { bubbles: true }));
-            const check = () => (sums() !== before ? requestAnimationFrame(() => resolve(performance.now() - start)) : requestAnimationFrame(check));
-            check();
-          }),
-      ),
+      await page.evaluate<number>(`new Promise((resolve) => {
+        const sums = () => document.querySelector('.data-table tfoot')?.textContent;
+        const before = sums();
+        const start = performance.now();
+        [...document.querySelectorAll('dialog[open] button')].find((b) => b.textContent.trim() === 'Confirmar movimiento').click();
+        const check = () => (sums() !== before ? requestAnimationFrame(() => resolve(performance.now() - start)) : requestAnimationFrame(check));
+        check();
+      })`),
     );
     await dialog.waitFor({ state: 'detached' });
   }
   const sorted = [...typing].sort((a, b) => a - b);
-  console.log('Espacio de trabajo en Chromium, proyecto de 10,000 operaciones');
+  console.log(`Espacio de trabajo en Chromium, proyecto de ${project.operations.length} operaciones`);
   console.log(`  abrir hasta pintar Resumen: mediana ${ms(median(opening))} (${opening.map(ms).join(', ')})`);
   console.log(`  confirmar un movimiento hasta la Balanza nueva: mediana ${ms(median(confirming))} (${confirming.map(ms).join(', ')})`);
   console.log(`  espera por tecla en el diálogo: mediana ${ms(median(typing))}, p95 ${ms(sorted[Math.floor(sorted.length * 0.95)])}, máx ${ms(sorted.at(-1)!)}`);
