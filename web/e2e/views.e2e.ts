@@ -3,6 +3,8 @@ import { computeProject, createDemoProject } from '../engine';
 import type { Project } from '../engine/types';
 import { formatMoney } from '../ui/views/common/display';
 import { SOURCES } from '../ui/views/RulesView';
+import { repairWorkbook, reviewWorkbook } from '../practice';
+import { buildWorkbook } from '../practice/testing/workbookFixture';
 import { expectEqual, expectThat, test } from './harness';
 import { createProject, notice, openApp, openSettings, openView, seriousAccessibilityProblems, storedWhen } from './pageHelpers';
 
@@ -212,10 +214,16 @@ test('Documentos lista los archivos del proyecto y confirma su revisión', async
   await openView(page, 'Documentos');
   await page.getByText('El proyecto todavía no tiene documentos').waitFor();
 
+  // A workbook whose total adds itself: one repair the checks can prove.
+  const book = buildWorkbook({ sheets: { Diario: { D5: 100, D6: 200, D12: 'Total', E5: 1, E6: 2, E12: { f: 'SUM(E5:E12)', v: '0' } } } });
+  const review = await reviewWorkbook(book, 'libro.xlsx');
+  const repaired = await repairWorkbook(book, 'libro.xlsx');
   const demo = createDemoProject('business');
   demo.documents = [
     { id: 'doc-1', name: 'factura-proveedor.xml', mime: 'application/xml', hash: 'a'.repeat(64), importedAt: '2026-01-05T17:00:00.000Z', status: 'pending', uuid: '6F1B5A2E-1234-4C3D-9E8F-0A1B2C3D4E5F', text: 'Emisor: Proveedora del Norte', reviewNotes: ['IVA separado: revisa la tasa.'] },
     { id: 'doc-2', name: 'estado-cuenta.csv', mime: 'text/csv', hash: 'b'.repeat(64), importedAt: '2026-01-31T17:00:00.000Z', status: 'duplicate' },
+    { id: 'doc-3', name: 'libro.xlsx', mime: 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet', hash: 'c'.repeat(64), importedAt: '2026-01-31T18:00:00.000Z', status: 'pending', contentBase64: Buffer.from(book).toString('base64') },
+    { id: 'doc-4', name: 'sin-original.xlsx', mime: 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet', hash: 'd'.repeat(64), importedAt: '2026-01-31T18:00:00.000Z', status: 'pending' },
   ];
   await restore(page, demo);
   await openView(page, 'Documentos');
@@ -230,7 +238,22 @@ test('Documentos lista los archivos del proyecto y confirma su revisión', async
   expectEqual(await seriousAccessibilityProblems(page), [], 'documentos sin problemas graves');
   await first.getByRole('button', { name: 'Confirmar documento: factura-proveedor.xml' }).click();
   await first.getByText('Revisado').waitFor();
+
+  // Workbooks: a review of the kept original, its reviewed copy, and a refusal without one.
+  const workbook = page.locator('.document-list > li', { hasText: 'libro.xlsx' }).first();
+  await workbook.getByRole('button', { name: 'Revisar libro' }).click();
+  await notice(page, 'Revisión completada. Consulta los hallazgos de este documento.');
+  await workbook.getByText(`${review.formulaCount} fórmulas · ${review.findings.length} hallazgos`).waitFor();
+  await workbook.getByText(`${review.findings[0].sheet}!${review.findings[0].cell}`).first().waitFor();
+  const [download] = await Promise.all([page.waitForEvent('download'), workbook.getByRole('button', { name: 'Copia revisada' }).click()]);
+  await notice(page, `${repaired.changes.length} correcciones comprobables. ${repaired.pending.length} observaciones pendientes. El original permanece intacto.`);
+  expectEqual(download.suggestedFilename(), 'libro__revisada.xlsx', 'nombre de la copia');
+  expectThat(repaired.changes.length > 0, 'la copia corrige algo');
+  await page.locator('.document-list > li', { hasText: 'sin-original.xlsx' }).getByRole('button', { name: 'Revisar libro' }).click();
+  await notice(page, 'Vuelve a importar el original para revisarlo.');
+  await page.screenshot({ path: join(screenshotDir, 'documentos-libro-1440x940.png') });
+  expectEqual(await seriousAccessibilityProblems(page), [], 'diagnóstico sin problemas graves');
   const stored = await storedWhen(page, (projects) => projects.some((p) => (p.documents as { status: string }[]).some((d) => d.status === 'confirmed')), 'el documento');
-  const saved = stored.find((p) => (p.documents as unknown[]).length === 2)!;
+  const saved = stored.find((p) => (p.documents as unknown[]).length === 4)!;
   expectEqual(saved.revisions.at(-1)?.label, 'Confirmar documento', 'revisión');
 });

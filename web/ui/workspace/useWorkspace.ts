@@ -6,6 +6,7 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { computeProject, createDemoProject, createProject, INCOMPATIBLE_PROJECT } from '../../engine';
 import { closePeriod, reopenPeriod, restoreRevision } from '../../engine/periods';
 import type { Mode, Project } from '../../engine/types';
+import type { WorkbookReview } from '../../practice';
 import { assistantStatus, connectAssistant, disconnectAssistant, NOT_CONNECTED, type AssistantStatus } from '../accounts/chatgptAccount';
 import { errorText } from '../errorText';
 import { exportBackup } from '../files/backup';
@@ -70,6 +71,12 @@ export function useWorkspace(start: WorkspaceStart, onSwitchMode: (next: Workspa
   const [chatInput, setChatInput] = useState('');
   const [chatgptQuestion, setChatgptQuestion] = useState('');
   const [chatgptAnswer, setChatgptAnswer] = useState<string | null>(null);
+  // Workbook diagnoses by document id, for this visit only.
+  const [workbookDiagnoses, setWorkbookDiagnoses] = useState<ReadonlyMap<string, WorkbookReview>>(new Map());
+  const keepDiagnosis = useCallback(
+    (documentId: string, review: WorkbookReview) => setWorkbookDiagnoses((current) => new Map(current).set(documentId, review)),
+    [],
+  );
   // The chosen period is remembered between openings of the dialog during the visit.
   const [newProjectDraft, setNewProjectDraft] = useState<NewProjectDraft>({ mode: draftMode(mode), period: '2026-01' });
 
@@ -409,6 +416,8 @@ export function useWorkspace(start: WorkspaceStart, onSwitchMode: (next: Workspa
     setChatgptQuestion,
     chatgptAnswer,
     setChatgptAnswer,
+    workbookDiagnoses,
+    keepDiagnosis,
     openAssistant,
   };
 }
