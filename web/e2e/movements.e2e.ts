@@ -25,6 +25,7 @@ for (const viewport of [{ width: 1440, height: 940 }, { width: 1000, height: 680
     const dialog = page.getByRole('dialog', { name: 'Registrar movimiento' });
     expectEqual(await dialog.getByLabel('Concepto', { exact: true }).inputValue(), 'Venta 80 unidades OMEGA a $200', 'edita la operación');
     expectEqual(await dialog.getByLabel('IVA', { exact: true }).inputValue(), '0.16', 'tasa leída de ".16"');
+    await page.screenshot({ path: join(screenshotDir, `movimiento-editar-${size}.png`) });
     await dialog.getByLabel('Concepto', { exact: true }).fill('Pedido 80 OMEGA de Tiendas Sur');
     await dialog.getByRole('button', { name: 'Confirmar movimiento' }).click();
     await notice(page, 'Movimiento registrado y reportes actualizados.');

@@ -252,6 +252,8 @@ test('Documentos lista los archivos del proyecto y confirma su revisión', async
   await page.locator('.document-list > li', { hasText: 'sin-original.xlsx' }).getByRole('button', { name: 'Revisar libro' }).click();
   await notice(page, 'Vuelve a importar el original para revisarlo.');
   await page.screenshot({ path: join(screenshotDir, 'documentos-libro-1440x940.png') });
+  await page.setViewportSize({ width: 1000, height: 680 });
+  await page.screenshot({ path: join(screenshotDir, 'documentos-libro-1000x680.png') });
   expectEqual(await seriousAccessibilityProblems(page), [], 'diagnóstico sin problemas graves');
   const stored = await storedWhen(page, (projects) => projects.some((p) => (p.documents as { status: string }[]).some((d) => d.status === 'confirmed')), 'el documento');
   const saved = stored.find((p) => (p.documents as unknown[]).length === 4)!;
