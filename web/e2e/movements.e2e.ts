@@ -11,7 +11,9 @@ for (const viewport of [{ width: 1440, height: 940 }, { width: 1000, height: 680
     await openApp(page, baseUrl);
     // The example with one sale still to confirm, restored from a backup.
     const demo = createDemoProject('business');
-    demo.operations = demo.operations.map((operation) => (operation.id === 'demo-expense' ? { ...operation, confirmed: false } : operation));
+    demo.operations = demo.operations.map((operation) =>
+      operation.id === 'demo-expense' ? { ...operation, confirmed: false } : operation.id === 'demo-sale' ? { ...operation, counterpartyCode: '105.01' } : operation,
+    );
     const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.getByRole('button', { name: 'Restaurar un respaldo' }).click()]);
     await chooser.setFiles({ name: 'ejemplo.ledgora', mimeType: 'application/json', buffer: Buffer.from(JSON.stringify({ format: 'Ledgora', version: 1, project: demo })) });
     await openView(page, 'Movimientos');
@@ -44,8 +46,8 @@ for (const viewport of [{ width: 1440, height: 940 }, { width: 1000, height: 680
 
     const [stored] = await storedWhen(page, ([p]) => (p?.operations as unknown[] | undefined)?.length === 3, 'los cambios');
     expectEqual(stored.revisions.slice(-3).map((revision) => revision.label), ['Registrar Venta', 'Confirmar movimiento', 'Eliminar movimiento'], 'revisiones');
-    const sale = (stored.operations as { id: string; description: string; productId?: string; quantity?: string; sourceIds: string[] }[]).find((operation) => operation.id === 'demo-sale')!;
-    expectEqual([sale.description, sale.productId, sale.quantity], ['Pedido 80 OMEGA de Tiendas Sur', 'OMEGA', '80'], 'venta editada con su artículo');
+    const sale = (stored.operations as { id: string; description: string; productId?: string; quantity?: string; counterpartyCode?: string }[]).find((operation) => operation.id === 'demo-sale')!;
+    expectEqual([sale.description, sale.productId, sale.quantity, sale.counterpartyCode], ['Pedido 80 OMEGA de Tiendas Sur', 'OMEGA', '80', '105.01'], 'venta editada con su artículo y su cliente');
 
     // The example's opening appears among the manual entries.
     await page.getByRole('heading', { name: 'Apertura y asientos manuales' }).waitFor();

@@ -115,7 +115,11 @@ export function MovementDialog({ workspace, project }: { workspace: Workspace; p
       setFailure(refused);
       return;
     }
+    // What the dialog does not show (an imported operation's counterparty, its opening balance)
+    // is kept from the edited operation rather than dropped by an edit.
+    const { productId: _product, quantity: _quantity, unitCost: _unitCost, relatedOperationId: _related, accountCode: _account, ...kept } = edited ?? {};
     const operation: Operation = {
+      ...kept,
       id: edited?.id ?? newId(),
       type,
       description: description.trim(),
