@@ -1,6 +1,7 @@
 // Workspace benchmark in Chromium on a generated month of 10,000 operations: opening the project
 // until Resumen is painted, confirming one movement until the Balanza shows the new sums, and
 // how long each key typed into the movement dialog waits for its frame. Needs `npx vite build`.
+import { existsSync } from 'node:fs';
 import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
@@ -13,7 +14,12 @@ const here = dirname(fileURLToPath(import.meta.url));
 const median = (xs: number[]) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const ms = (x: number) => `${x.toFixed(0)} ms`;
 
-const server = await serveDirectory(join(here, '..', 'dist'));
+const dist = join(here, '..', 'dist');
+if (!existsSync(join(dist, 'index.html'))) {
+  console.log('Espacio de trabajo en Chromium: falta web/dist; ejecuta `npx vite build` antes de medir.');
+  process.exit(0);
+}
+const server = await serveDirectory(dist);
 const profile = await mkdtemp(join(tmpdir(), 'ledgora-bench-'));
 const context = await chromium.launchPersistentContext(profile, {
   executablePath: '/usr/bin/chromium',
