@@ -14,3 +14,6 @@ NO_AT_BRIDGE=1 xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" \
 echo "== host: puente de comandos"
 NO_AT_BRIDGE=1 xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" \
   "$top/host/tests/with-keyring.sh" "$build/bench/ledgora_bridge_bench" 2>/dev/null
+echo "== host: espacio de trabajo con 10,000 operaciones"
+NO_AT_BRIDGE=1 xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" \
+  "$top/host/tests/with-keyring.sh" "$build/bench/ledgora_workspace_bench" 2>/dev/null

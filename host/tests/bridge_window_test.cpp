@@ -227,9 +227,9 @@ TEST(Bridge, AnUploadWhoseBodyDiffersFromItsStatedLengthIsRefusedAndNothingIsWri
   EXPECT_TRUE(test::read_bytes(target) == pattern_bytes(4096));
 }
 
-// The accounting workbook as the user exports it: the settings' button builds it in the page and
+// The accounting workbook as the user exports it: the Reportes button builds it in the page and
 // hands it to the save dialog; what lands on disk is opened by a reader we did not write.
-TEST(Bridge, TheWorkbookExportedFromTheSettingsIsSavedWhereTheDialogSays) {
+TEST(Bridge, TheWorkbookExportedFromReportesIsSavedWhereTheDialogSays) {
   const fs::path target = home_dir() / "Libro contable.xlsx";
   auto run = run_probe(R"JS(
     const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -239,6 +239,7 @@ TEST(Bridge, TheWorkbookExportedFromTheSettingsIsSavedWhereTheDialogSays) {
     };
     const button = (text) => [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === text && !b.disabled);
     (await until(() => button('Explorar un ejemplo'), 'el ejemplo')).click();
+    (await until(() => button('Reportes'), 'Reportes')).click();
     (await until(() => button('Descargar Excel'), 'el botón del libro')).click();
     const notice = await until(() => [...document.querySelectorAll('.notice')].find((n) => n.textContent.includes('Excel generado')), 'el aviso');
     return { notice: notice.textContent.includes('Excel generado con fórmulas vinculadas y pendientes visibles.') };

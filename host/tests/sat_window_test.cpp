@@ -28,6 +28,7 @@ constexpr const char* kPrepareCatalogue = R"JS(
   const button = (text) => [...document.querySelectorAll('button')].find((b) => b.textContent.trim().startsWith(text));
   const notices = () => [...document.querySelectorAll('.notice-text')].map((n) => n.textContent.trim());
   (await wait(() => button('Explorar un ejemplo'), 'el ejemplo')).click();
+  (await wait(() => button('Reportes'), 'Reportes')).click();
   (await wait(() => button('Preparar catálogo'), 'la sección')).click();
   const refusal = await wait(() => notices().find((t) => t.startsWith('Asigna el código agrupador')), 'la negativa');
   (await wait(() => button('Confirmar las 13 sugerencias'), 'las sugerencias')).click();

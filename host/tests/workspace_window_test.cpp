@@ -53,7 +53,18 @@ const choose = (select, value) => {
 const saved = () => until('Guardado', () => [...document.querySelectorAll('[role=status]')].some((s) => text(s) === 'Guardado'));
 const mode = () => field('MODALIDAD')?.value;
 const listed = () => [...field('ESPACIO DE TRABAJO').options].map((o) => o.textContent);
-const inMode = (wanted) => until('la modalidad ' + wanted, () => mode() === wanted && field('Nombre'));
+const current = () => text(document.querySelector('.nav-button[aria-current=page]') ?? document.body);
+// An open project lands on its overview.
+const onOverview = () => until('el resumen', () => current() === 'Resumen');
+const inMode = (wanted) => until('la modalidad ' + wanted, () => mode() === wanted && current() === 'Resumen');
+const openSettings = async () => {
+  [...document.querySelectorAll('.nav-button')].find((b) => text(b) === 'Configuración').click();
+  return until('la configuración', () => field('Nombre'));
+};
+const openView = async (label) => {
+  [...document.querySelectorAll('.nav-button')].find((b) => text(b).startsWith(label)).click();
+  return until('la vista ' + label, () => current().startsWith(label));
+};
 await until('la página', () => field('MODALIDAD'));
 )JS";
 
@@ -117,7 +128,7 @@ TEST(Workspace, ProjectsOfEveryModeAreReachableAfterARestart) {
                                           {"afterRestore", {"Práctica de inventarios · respaldo"}}}));
 
   auto second = run_probe(std::string(kHelpers) + R"JS(
-    await until('un proyecto abierto', () => field('Nombre'));
+    await onOverview();
     const opened = mode();
     const lists = {};
     for (const wanted of ['business', 'individual', 'student']) {
@@ -148,7 +159,8 @@ void check_settings_at(const std::string& size) {
       .map((v) => v.id + ': ' + v.nodes.map((n) => n.target.join(' ')).join(', '));
     const problems = { welcome: await serious() };
     button('Explorar un ejemplo').click();
-    const name = await until('la configuración', () => field('Nombre'));
+    await onOverview();
+    const name = await openSettings();
     await saved();
 
     const looks = [...document.querySelectorAll('select')].map((s) => {
@@ -192,7 +204,8 @@ TEST(Workspace, SettingsReadWellAndRefuseClearlyAt1000x680) { check_settings_at(
 TEST(Workspace, DialogsGiveFocusBack) {
   auto focus = run_probe(std::string(kHelpers) + R"JS(
     button('Explorar un ejemplo').click();
-    await until('la configuración', () => field('Nombre'));
+    await onOverview();
+    await openSettings();
     const focused = () => document.activeElement?.getAttribute('aria-label') || text(document.activeElement);
     const open = async (opener, title) => {
       opener.focus();
@@ -220,6 +233,152 @@ TEST(Workspace, DialogsGiveFocusBack) {
   EXPECT_EQ(focus.report["script"],
             json({{"why", "Escribe el nombre del proyecto para crearlo."},
                   {"after", {{"escape", "Crear otro proyecto"}, {"backdrop", "Agregar cuenta"}, {"closeButton", "Historial de revisiones"}}}}));
+}
+
+// The overview, the movement dialog and Movimientos in the real window: a movement typed into the
+// dialog reaches the figures, and the search finds sales by their type.
+TEST(Workspace, MovementReachesTheOverviewAndTheMovementList) {
+  fs::create_directories(kScreenshots);
+  const std::string axe = read_text(kDist / ".." / "node_modules" / "axe-core" / "axe.min.js");
+  ASSERT_FALSE(axe.empty());
+  const std::string script = axe + "\n" + kHelpers + R"JS(
+    const serious = async () => (await axe.run(document)).violations
+      .filter((v) => v.impact === 'serious' || v.impact === 'critical')
+      .map((v) => v.id + ': ' + v.nodes.map((n) => n.target.join(' ')).join(', '));
+    const figures = () => [...document.querySelectorAll('.figure')].map((f) => text(f.querySelector('.figure-amount')));
+    button('Explorar un ejemplo').click();
+    await onOverview();
+    await saved();
+    const before = figures();
+    const problems = { overview: await serious() };
+
+    // The top bar's button, not the side bar's "Movimientos".
+    [...document.querySelectorAll('.topbar button')].find((b) => text(b) === 'Movimiento').click();
+    const concept = await until('el diálogo', () => document.querySelector('dialog[open]') && field('Concepto'));
+    const focusedConcept = document.activeElement === concept;
+    type(concept, 'Papelería de oficina');
+    type(field('Subtotal sin IVA'), '1000');
+    type(field('Fecha'), '2026-02-01');
+    button('Confirmar movimiento').click();
+    const refusal = await until('el rechazo', () => document.querySelector('.form-failure') && text(document.querySelector('.form-failure')));
+    type(field('Fecha'), '2026-01-20');
+    const total = text(document.querySelector('.dialog-total strong'));
+    problems.dialog = await serious();
+    button('Confirmar movimiento').click();
+    const notice = await until('el aviso', () => document.querySelector('.notice') && text(document.querySelector('.notice')));
+    await until('las cifras nuevas', () => figures()[1] !== before[1]);
+    const after = figures();
+
+    await openView('Movimientos');
+    type(document.querySelector('input[type=search]'), 'venta');
+    await sleep(100);
+    const found = [...document.querySelectorAll('.data-table tbody .cell-title')].map(text);
+    problems.movements = await serious();
+    return { before, refusal, total, focusedConcept, notice, after, found, problems };
+  )JS";
+  const fs::path screen = kScreenshots / "escritorio-movimientos-1440x940.png";
+  auto run = run_probe(script, {"--size", "1440x940", "--screen", screen.string()});
+  expect_ran(run);
+  const json& r = run.report["script"];
+  ASSERT_TRUE(r.is_object()) << run.report.dump();
+  EXPECT_EQ(r["before"], json({"$16,000.00", "$10,000.00", "$6,000.00", "$118,560.00"}));
+  EXPECT_EQ(r["refusal"], "La fecha debe estar dentro del periodo del proyecto.");
+  EXPECT_EQ(r["total"], "$1,160.00");
+  EXPECT_EQ(r["focusedConcept"], true);
+  EXPECT_EQ(r["notice"], "Movimiento registrado y reportes actualizados.");
+  // Bank down by the total, creditable VAT up by the tax: assets fall by the base.
+  EXPECT_EQ(r["after"], json({"$16,000.00", "$11,000.00", "$5,000.00", "$117,560.00"}));
+  EXPECT_EQ(r["found"], json({"Venta 80 unidades OMEGA a $200", "Cobro de la venta del 8 de enero"}));
+  EXPECT_EQ(r["problems"], json({{"overview", json::array()}, {"dialog", json::array()}, {"movements", json::array()}}));
+  EXPECT_EQ(run.report["screen"], "ok");
+}
+
+// Reportes, Revisión, Inventario y activos, the assistant and the normative view in the real
+// window at the smaller size: the engine's figures, a bank match, a stock layer, a confirmed
+// chat proposal and the nine sources.
+TEST(Workspace, ReportsReviewInventoryAssistantAndRulesWork) {
+  fs::create_directories(kScreenshots);
+  const std::string axe = read_text(kDist / ".." / "node_modules" / "axe-core" / "axe.min.js");
+  ASSERT_FALSE(axe.empty());
+  const std::string script = axe + "\n" + kHelpers + R"JS(
+    const serious = async () => (await axe.run(document)).violations
+      .filter((v) => v.impact === 'serious' || v.impact === 'critical')
+      .map((v) => v.id + ': ' + v.nodes.map((n) => n.target.join(' ')).join(', '));
+    const tab = (label) => [...document.querySelectorAll('[role=tab]')].find((t) => text(t) === label);
+    const rows = () => [...document.querySelectorAll('.statement-row')].map((row) => [text(row.querySelector('dt')), text(row.querySelector('dd'))]);
+    const noticeText = () => document.querySelector('.notice') && text(document.querySelector('.notice'));
+    const problems = {};
+    button('Explorar un ejemplo').click();
+    await onOverview();
+    await saved();
+
+    await openView('Reportes');
+    const sums = [...document.querySelectorAll('.data-table tfoot td')].map(text);
+    problems.balanza = await serious();
+    tab('Resultados').click();
+    await until('resultados', () => rows().length === 4);
+    const income = rows();
+    tab('Bancos').click();
+    const select = await until('bancos', () => document.querySelector('select[aria-label="Relacionar con: Cobro cliente"]'));
+    choose(select, '');
+    await until('sin vincular', () => text(document.body).includes('1 movimientos sin vincular.'));
+    const unmatched = rows()[2];
+    problems.bancos = await serious();
+
+    await openView('Revisión');
+    const counters = [...document.querySelectorAll('.figure')].map((f) => text(f));
+
+    await openView('Inventario');
+    button('Inventario inicial').click();
+    const article = await until('el diálogo', () => document.querySelector('dialog[open]') && field('Artículo / clave'));
+    type(article, 'DELTA');
+    type(field('Cantidad'), '4');
+    type(field('Costo unitario sin IVA'), '25');
+    problems.lot = await serious();
+    button('Agregar existencias').click();
+    const lotNotice = await until('el aviso', noticeText);
+    const lastLot = [...document.querySelectorAll('section')].find((s) => text(s).startsWith('Existencias iniciales'))
+      .querySelector('tbody tr:last-child');
+    const lot = [...lastLot.querySelectorAll('td')].map(text);
+
+    await openView('Asistente');
+    const input = field('Mensaje para el asistente');
+    type(input, 'Cambiar a promedio');
+    type(input, 'Usar método analítico');
+    input.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
+    const confirm = await until('la propuesta', () => button('Confirmar información'));
+    confirm.click();
+    await until('confirmado', () => text(document.body).includes('Cambio confirmado y reportes actualizados.'));
+    const method = text([...document.querySelectorAll('.context-list div')].find((d) => text(d).startsWith('Método')).querySelector('dd'));
+    problems.chat = await serious();
+
+    [...document.querySelectorAll('.nav-button')].find((b) => text(b) === 'Normativa mexicana').click();
+    await until('la normativa', () => document.querySelectorAll('.source').length > 0);
+    const sources = [...document.querySelectorAll('.source-title')].map(text);
+    problems.rules = await serious();
+    await saved();
+    return { sums, income, unmatched, counters, lotNotice, lot, method, sources, problems };
+  )JS";
+  const fs::path screen = kScreenshots / "escritorio-normativa-1000x680.png";
+  auto run = run_probe(script, {"--size", "1000x680", "--screen", screen.string()});
+  expect_ran(run);
+  const json& r = run.report["script"];
+  ASSERT_TRUE(r.is_object()) << run.report.dump();
+  EXPECT_EQ(r["sums"], json({"Sumas", "$56,960.00", "$56,960.00", "$128,560.00", "$128,560.00"}));
+  EXPECT_EQ(r["income"], json::array({json::array({"Ventas netas", "$16,000.00"}), json::array({"Costo de ventas", "$8,000.00"}),
+                                      json::array({"Gastos de operación", "$2,000.00"}),
+                                      json::array({"Resultado del periodo", "$6,000.00"})}));
+  EXPECT_EQ(r["unmatched"][0], "Diferencia por conciliar");
+  // The bank line left unmatched above is the one observation.
+  EXPECT_EQ(r["counters"], json({"Por resolver0", "Observaciones1", "Operaciones confirmadas4"}));
+  EXPECT_EQ(r["lotNotice"], "Existencias iniciales registradas. Comprueba su valor en la apertura.");
+  EXPECT_EQ(r["lot"], json({"DELTA", "4", "$25.00", "$100.00"}));
+  EXPECT_EQ(r["method"], "Analítico");
+  ASSERT_EQ(r["sources"].size(), 9u);
+  EXPECT_EQ(r["sources"][8], "Anexo 20 · CFDI");
+  EXPECT_EQ(r["problems"], json({{"balanza", json::array()}, {"bancos", json::array()}, {"lot", json::array()},
+                                 {"chat", json::array()}, {"rules", json::array()}}));
+  EXPECT_EQ(run.report["screen"], "ok");
 }
 
 }  // namespace

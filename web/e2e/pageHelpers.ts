@@ -101,3 +101,20 @@ export async function chooseModality(page: Page, label: 'Empresa comercial' | 'P
 export function listedProjects(page: Page): Promise<string[]> {
   return page.getByLabel('ESPACIO DE TRABAJO', { exact: true }).locator('option').allTextContents();
 }
+
+/** Opens the settings from the side bar. */
+export async function openSettings(page: Page): Promise<void> {
+  await page.getByRole('navigation', { name: 'Espacio' }).getByRole('button', { name: 'Configuración' }).click();
+  await page.getByRole('heading', { name: 'Configuración', level: 1 }).waitFor();
+}
+
+/** Opens one of the accounting views from the side bar's "CONTABILIDAD" list. */
+export async function openView(page: Page, label: string): Promise<void> {
+  await page.getByRole('navigation', { name: 'CONTABILIDAD' }).getByRole('button', { name: label, exact: false }).first().click();
+  await page.locator('.nav-button[aria-current=page]', { hasText: label }).waitFor();
+}
+
+/** Waits until an open project shows its overview, where it lands on opening. */
+export async function onOverview(page: Page): Promise<void> {
+  await page.locator('.nav-button[aria-current=page]', { hasText: 'Resumen' }).waitFor();
+}

@@ -1,7 +1,7 @@
 import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { expectEqual, expectThat, test } from './harness';
-import { createProject, notice, openApp, storedProjects, storedWhen, waitUntilSaved } from './pageHelpers';
+import { createProject, notice, openApp, storedProjects, storedWhen, waitUntilSaved, openSettings } from './pageHelpers';
 
 test('crear un proyecto y encontrarlo después de recargar', async ({ page, baseUrl, screenshotDir }) => {
   await openApp(page, baseUrl);
@@ -28,7 +28,7 @@ test('crear un proyecto y encontrarlo después de recargar', async ({ page, base
   await waitUntilSaved(page);
 
   await page.reload();
-  await page.getByRole('heading', { name: 'Configuración', level: 1 }).waitFor();
+  await openSettings(page);
   const switcher = page.getByLabel('ESPACIO DE TRABAJO', { exact: true });
   expectEqual(await switcher.locator('option:checked').textContent(), 'Comercializadora del Norte', 'proyecto activo tras recargar');
   expectEqual(await page.getByLabel('Periodo', { exact: true }).inputValue(), '2025-07', 'periodo guardado');
@@ -39,6 +39,7 @@ test('crear un proyecto y encontrarlo después de recargar', async ({ page, base
 test('editar la configuración deja la revisión en el proyecto guardado', async ({ page, baseUrl, screenshotDir }) => {
   await openApp(page, baseUrl);
   await createProject(page, 'Papelería Centro');
+  await openSettings(page);
   await page.getByLabel('RFC', { exact: true }).fill('pce010101ab1');
   expectEqual(await page.getByLabel('RFC', { exact: true }).inputValue(), 'PCE010101AB1', 'RFC en mayúsculas');
   // Typing in the middle keeps the caret in place.
@@ -81,7 +82,7 @@ test('editar la configuración deja la revisión en el proyecto guardado', async
 test('cerrar y reabrir el periodo del ejemplo', async ({ page, baseUrl, screenshotDir }) => {
   await openApp(page, baseUrl);
   await page.getByRole('button', { name: 'Explorar un ejemplo' }).click();
-  await page.getByLabel('Nombre', { exact: true }).first().waitFor();
+  await openSettings(page);
   await page.getByRole('button', { name: 'Confirmar cierre' }).click();
   await notice(page, 'Periodo cerrado con la versión normativa del proyecto.');
   await page.getByText('Periodo cerrado', { exact: true }).waitFor();
@@ -117,6 +118,7 @@ test('eliminar un proyecto de este equipo', async ({ page, baseUrl }) => {
   await openApp(page, baseUrl);
   await createProject(page, 'Proyecto que se queda');
   await createProject(page, 'Proyecto que se va');
+  await openSettings(page);
   await page.getByRole('button', { name: 'Eliminar este proyecto' }).click();
   await page.getByText('¿Eliminar “Proyecto que se va” de este equipo?').waitFor();
   await page.getByRole('button', { name: 'Cancelar' }).click();
@@ -125,7 +127,7 @@ test('eliminar un proyecto de este equipo', async ({ page, baseUrl }) => {
   await notice(page, 'Proyecto eliminado de este equipo.');
   expectEqual(await page.getByLabel('ESPACIO DE TRABAJO', { exact: true }).locator('option:checked').textContent(), 'Proyecto que se queda', 'el primero restante queda activo');
   await page.reload();
-  await page.getByRole('heading', { name: 'Configuración', level: 1 }).waitFor();
+  await openSettings(page);
   expectEqual((await storedProjects(page)).map((project) => project.name), ['Proyecto que se queda'], 'proyectos guardados');
 
   await page.getByRole('button', { name: 'Eliminar este proyecto' }).click();
@@ -138,7 +140,7 @@ test('eliminar un proyecto de este equipo', async ({ page, baseUrl }) => {
 test('descargar un respaldo y leerlo de nuevo', async ({ page, baseUrl }) => {
   await openApp(page, baseUrl);
   await page.getByRole('button', { name: 'Explorar un ejemplo' }).click();
-  await page.getByLabel('Nombre', { exact: true }).first().waitFor();
+  await openSettings(page);
   const [download] = await Promise.all([page.waitForEvent('download'), page.getByRole('button', { name: 'Respaldo del proyecto' }).click()]);
   await notice(page, 'Respaldo descargado. Guárdalo en un lugar privado.');
   expectEqual(download.suggestedFilename(), 'Comercial del Pacífico · Empresa.ledgora', 'nombre del respaldo');
@@ -180,6 +182,7 @@ test('cambiar de proyecto justo después de editar no pierde la edición', async
   await createProject(page, 'Segundo');
   const switcher = page.getByLabel('ESPACIO DE TRABAJO', { exact: true });
   await switcher.selectOption({ label: 'Primero' });
+  await openSettings(page);
   await page.getByLabel('RFC', { exact: true }).fill('PRI010101AA1');
   await switcher.selectOption({ label: 'Segundo' });
   const stored = await storedWhen(page, (projects) => projects.some((project) => project.rfc === 'PRI010101AA1'), 'el RFC del primer proyecto');
@@ -189,6 +192,7 @@ test('cambiar de proyecto justo después de editar no pierde la edición', async
 test('un fallo al dibujar muestra el panel de error y se puede volver a abrir', async ({ page, baseUrl }) => {
   await openApp(page, baseUrl);
   await page.getByRole('button', { name: 'Explorar un ejemplo' }).click();
+  await openSettings(page);
   await page.getByRole('button', { name: 'Confirmar cierre' }).click();
   await notice(page, 'Periodo cerrado con la versión normativa del proyecto.');
   // Dates in the history are drawn with Intl; make that fail to stand for any drawing fault.
@@ -203,6 +207,6 @@ test('un fallo al dibujar muestra el panel de error y se puede volver a abrir', 
   await page.getByRole('heading', { name: 'No se pudo mostrar este proyecto' }).waitFor();
   await page.getByText('Fallo de prueba al dibujar').waitFor();
   await page.getByRole('button', { name: 'Volver a abrir' }).click();
-  await page.getByRole('heading', { name: 'Configuración', level: 1 }).waitFor();
+  await openSettings(page);
   expectEqual(await page.getByText('Periodo cerrado', { exact: true }).count(), 1, 'el proyecto sigue como estaba');
 });

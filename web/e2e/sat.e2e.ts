@@ -4,7 +4,7 @@ import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { schemaErrors } from '../sat/testing/schemas';
 import { expectEqual, expectThat, test } from './harness';
-import { notice, openApp, storedWhen } from './pageHelpers';
+import { notice, onOverview, openApp, openSettings, openView, storedWhen } from './pageHelpers';
 
 /** Clicks the button, waits for the download and returns its name and the one XML inside the zip. */
 async function downloadZip(page: Page, button: string): Promise<{ name: string; entry: string; xml: string }> {
@@ -18,6 +18,8 @@ async function downloadZip(page: Page, button: string): Promise<{ name: string; 
 test('preparar la contabilidad electrónica del ejemplo y descargar sus zip para el SAT', async ({ page, baseUrl, screenshotDir }) => {
   await openApp(page, baseUrl);
   await page.getByRole('button', { name: 'Explorar un ejemplo' }).click();
+  await onOverview(page);
+  await openView(page, 'Reportes');
   const panel = page.getByRole('region', { name: 'Contabilidad electrónica' });
   await panel.getByText('Ledgora prepara estos archivos y no los envía').waitFor();
 
@@ -64,6 +66,7 @@ test('preparar la contabilidad electrónica del ejemplo y descargar sus zip para
   expectEqual(schemaErrors('polizas', [polizas.xml]), '', 'pólizas válidas');
 
   // The account form offers the code for confirmation; nothing is set until the user takes it.
+  await openSettings(page);
   await page.getByRole('button', { name: 'Agregar cuenta' }).click();
   const dialog = page.getByRole('dialog', { name: 'Agregar cuenta' });
   await dialog.getByLabel('Código', { exact: true }).fill('156.02');

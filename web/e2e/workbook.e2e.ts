@@ -1,12 +1,13 @@
 import { readFile } from 'node:fs/promises';
 import { readWorkbook } from '../practice';
 import { expectEqual, expectThat, test } from './harness';
-import { notice, openApp } from './pageHelpers';
+import { notice, onOverview, openApp, openView } from './pageHelpers';
 
-test('descargar el libro contable del ejemplo desde la configuración', async ({ page, baseUrl }) => {
+test('descargar el libro contable del ejemplo desde Reportes', async ({ page, baseUrl }) => {
   await openApp(page, baseUrl);
   await page.getByRole('button', { name: 'Explorar un ejemplo' }).click();
-  await page.getByLabel('Nombre', { exact: true }).first().waitFor();
+  await onOverview(page);
+  await openView(page, 'Reportes');
   const button = page.getByRole('button', { name: 'Descargar Excel' });
   const [download] = await Promise.all([page.waitForEvent('download', { timeout: 30_000 }), button.click()]);
   await notice(page, 'Excel generado con fórmulas vinculadas y pendientes visibles.');

@@ -1,7 +1,7 @@
 import { join } from 'node:path';
 import { createDemoProject } from '../engine';
 import { expectEqual, expectThat, test } from './harness';
-import { chooseModality, listedProjects, notice, openApp, seriousAccessibilityProblems, storedWhen, waitUntilSaved } from './pageHelpers';
+import { chooseModality, listedProjects, notice, openApp, seriousAccessibilityProblems, storedWhen, waitUntilSaved, openSettings, onOverview } from './pageHelpers';
 
 const modality = (page: import('playwright-core').Page) => page.getByLabel('MODALIDAD', { exact: true }).locator('option:checked').textContent();
 
@@ -18,7 +18,7 @@ test('los proyectos de las tres modalidades siguen a la vista tras recargar', as
   expectEqual(await listedProjects(page), ['Consultoría Ruiz'], 'proyectos de persona física');
 
   await page.reload();
-  await page.getByLabel('Nombre', { exact: true }).first().waitFor();
+  await onOverview(page);
   expectEqual(await modality(page), 'Persona física', 'abre donde se trabajó por última vez');
   expectEqual(await listedProjects(page), ['Consultoría Ruiz'], 'sigue listado tras recargar');
 
@@ -42,12 +42,12 @@ test('los proyectos de las tres modalidades siguen a la vista tras recargar', as
   await storedWhen(page, (projects) => projects.length === 3, 'los tres proyectos');
 
   await page.reload();
-  await page.getByLabel('Nombre', { exact: true }).first().waitFor();
+  await onOverview(page);
   expectEqual(await modality(page), 'Prácticas universitarias', 'abre en la práctica restaurada');
   const lists: Record<string, string[]> = {};
   for (const label of ['Empresa comercial', 'Persona física', 'Prácticas universitarias'] as const) {
     await chooseModality(page, label);
-    await page.getByLabel('Nombre', { exact: true }).first().waitFor();
+    await onOverview(page);
     lists[label] = await listedProjects(page);
   }
   expectEqual(
@@ -64,8 +64,8 @@ test('los proyectos de las tres modalidades siguen a la vista tras recargar', as
 test('los campos que no se guardan lo dicen, y el estado no presume "Guardado"', async ({ page, baseUrl, screenshotDir }) => {
   await openApp(page, baseUrl);
   await page.getByRole('button', { name: 'Explorar un ejemplo' }).click();
+  await openSettings(page);
   const name = page.getByLabel('Nombre', { exact: true });
-  await name.waitFor();
   await waitUntilSaved(page);
 
   await name.fill('   ');
@@ -110,7 +110,7 @@ for (const viewport of [{ width: 1440, height: 940 }, { width: 1000, height: 680
     await openApp(page, baseUrl);
     expectEqual(await seriousAccessibilityProblems(page), [], 'bienvenida sin problemas graves');
     await page.getByRole('button', { name: 'Explorar un ejemplo' }).click();
-    await page.getByLabel('Nombre', { exact: true }).waitFor();
+    await openSettings(page);
 
     // The drop-downs are drawn by the page: dark text on light fields, light text on the dark side bar.
     const looks = await page.evaluate(() =>

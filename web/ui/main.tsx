@@ -6,6 +6,8 @@ import './styles/base.css';
 import './styles/shell.css';
 import './styles/controls.css';
 import './styles/views.css';
+import './styles/electronicAccounting.css';
+import './styles/workspaceViews.css';
 import { App } from './App';
 import { ErrorBarrier } from './components/ErrorBarrier';
 

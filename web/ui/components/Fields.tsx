@@ -49,10 +49,10 @@ interface SelectFieldProps<T extends string> extends Omit<SelectHTMLAttributes<H
   onValue: (value: T) => void;
 }
 
-export function SelectField<T extends string>({ label, value, options, onValue, ...select }: SelectFieldProps<T>) {
+export function SelectField<T extends string>({ label, value, options, onValue, className, ...select }: SelectFieldProps<T>) {
   const id = useId();
   return (
-    <div className="field">
+    <div className={className ? `field ${className}` : 'field'}>
       <label htmlFor={id}>{label}</label>
       <select id={id} value={value} onChange={(event) => onValue(event.target.value as T)} {...select}>
         {options.map((option) => (

@@ -4,7 +4,6 @@
 import { useId, useMemo, useState } from 'react';
 import type { Account } from '../../engine/types';
 import { groupingCode, searchGroupingCodes, suggestedGroupingCode, type GroupingCode } from '../../sat';
-import '../styles/electronicAccounting.css';
 
 const SHOWN = 8;
 

@@ -1,5 +1,5 @@
 import { useId } from 'react';
-import { Plus, Settings, ShieldCheck, UserRound } from 'lucide-react';
+import { Boxes, ChartColumn, ClipboardCheck, FileText, LayoutDashboard, MessageSquareText, Plus, ReceiptText, Scale, Settings, ShieldCheck, UserRound } from 'lucide-react';
 import { AUTHOR_HANDLE, AUTHOR_PROFILE_URL } from '../accounts/externalAddresses';
 import { Logo } from '../components/Logo';
 import { openLink } from '../links/openLink';
@@ -7,14 +7,26 @@ import { storageNotice } from '../storage/projectStorage';
 import { errorText } from '../errorText';
 import type { Mode } from '../../engine/types';
 import { MODE_TEXT } from './modes';
-import type { Workspace } from './useWorkspace';
+import type { Workspace, WorkspaceView } from './useWorkspace';
+import { VIEW_LABELS } from './viewLabels';
+
+const ACCOUNTING_VIEWS = [
+  ['overview', LayoutDashboard],
+  ['documents', FileText],
+  ['operations', ReceiptText],
+  ['inventory', Boxes],
+  ['review', ClipboardCheck],
+  ['reports', ChartColumn],
+  ['chat', MessageSquareText],
+] as const;
 
 // Every kind of project has its workspace; practices are listed here until they get a screen of their own.
 const WORKSPACE_MODES: readonly Mode[] = ['business', 'individual', 'student'];
 
-export function Sidebar({ workspace, settingsShown }: { workspace: Workspace; settingsShown: boolean }) {
+export function Sidebar({ workspace, shownView }: { workspace: Workspace; shownView: WorkspaceView | null }) {
   const switchId = useId();
   const modeId = useId();
+  const accountingId = useId();
   const { projects, activeProject } = workspace;
   return (
     <aside className="sidebar" aria-label="Navegación">
@@ -69,13 +81,47 @@ export function Sidebar({ workspace, settingsShown }: { workspace: Workspace; se
         </div>
       </div>
 
+      <nav className="sidebar-nav" aria-labelledby={accountingId}>
+        <span id={accountingId} className="caption">
+          CONTABILIDAD
+        </span>
+        {ACCOUNTING_VIEWS.map(([view, Icon]) => (
+          <button
+            key={view}
+            type="button"
+            className="nav-button"
+            disabled={!activeProject}
+            aria-current={shownView === view ? 'page' : undefined}
+            onClick={() => workspace.setView(view)}
+          >
+            <Icon size={18} aria-hidden="true" />
+            <span className="nav-label">{VIEW_LABELS[view]}</span>
+            {view === 'review' && workspace.errorCount > 0 ? (
+              <span className="nav-count" aria-label={`${workspace.errorCount} por resolver`}>
+                {workspace.errorCount}
+              </span>
+            ) : null}
+            {view === 'chat' ? <span className="nav-tag">Gratis</span> : null}
+          </button>
+        ))}
+      </nav>
+
       <div className="sidebar-spacer" />
 
       <nav className="sidebar-nav" aria-label="Espacio">
         <button
           type="button"
           className="nav-button"
-          aria-current={settingsShown ? 'page' : undefined}
+          aria-current={shownView === 'rules' ? 'page' : undefined}
+          onClick={() => workspace.setView('rules')}
+        >
+          <Scale size={18} aria-hidden="true" />
+          Normativa mexicana
+        </button>
+        <button
+          type="button"
+          className="nav-button"
+          aria-current={shownView === 'settings' ? 'page' : undefined}
           onClick={() => workspace.setView('settings')}
         >
           <Settings size={18} aria-hidden="true" />

@@ -1,4 +1,4 @@
-import { Check, ChevronRight, CircleAlert, History, LoaderCircle } from 'lucide-react';
+import { Check, ChevronRight, CircleAlert, History, LoaderCircle, Plus } from 'lucide-react';
 import type { SaveState } from './autoSaver';
 import type { Workspace } from './useWorkspace';
 
@@ -41,6 +41,16 @@ export function TopBar({ workspace, viewLabel }: { workspace: Workspace; viewLab
               onClick={() => workspace.setDialog('history')}
             >
               <History size={18} aria-hidden="true" />
+            </button>
+            <button
+              type="button"
+              className="button primary"
+              disabled={workspace.activeProject.closed}
+              title={workspace.activeProject.closed ? 'Reabre el periodo desde Configuración para hacer cambios.' : undefined}
+              onClick={() => workspace.openMovementDialog()}
+            >
+              <Plus size={16} aria-hidden="true" />
+              Movimiento
             </button>
           </>
         ) : null}

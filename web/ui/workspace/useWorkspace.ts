@@ -2,10 +2,11 @@
 // change a project themselves: they pass a change to `changeProject`, which applies
 // the period lock, the revision and `updatedAt`; saving follows automatically.
 
-import { useCallback, useEffect, useRef, useState } from 'react';
-import { createDemoProject, createProject, INCOMPATIBLE_PROJECT } from '../../engine';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { computeProject, createDemoProject, createProject, INCOMPATIBLE_PROJECT } from '../../engine';
 import { closePeriod, reopenPeriod, restoreRevision } from '../../engine/periods';
 import type { Mode, Project } from '../../engine/types';
+import type { WorkbookReview } from '../../practice';
 import { assistantStatus, connectAssistant, disconnectAssistant, NOT_CONNECTED, type AssistantStatus } from '../accounts/chatgptAccount';
 import { errorText } from '../errorText';
 import { exportBackup } from '../files/backup';
@@ -16,8 +17,9 @@ import { applyProjectChange, type ProjectChange } from './projectChange';
 import { useNotice } from './useNotice';
 import { workspaceProjects } from './workspaceProjects';
 
-export type WorkspaceView = 'overview' | 'settings';
-export type WorkspaceDialog = 'new' | 'account' | 'history' | null;
+export type WorkspaceView = 'overview' | 'documents' | 'operations' | 'inventory' | 'review' | 'reports' | 'chat' | 'rules' | 'settings';
+export type WorkspaceDialog = 'new' | 'operation' | 'opening' | 'adjustment' | 'account' | 'asset' | 'lot' | 'history' | null;
+export type ReportTab = 'balanza' | 'resultados' | 'balance' | 'diario' | 'fiscal' | 'bancos';
 
 export interface NewProjectDraft {
   mode: Mode;
@@ -62,6 +64,19 @@ export function useWorkspace(start: WorkspaceStart, onSwitchMode: (next: Workspa
     });
   }, []);
   const [assistant, setAssistant] = useState<AssistantStatus>(NOT_CONNECTED);
+  // What the views keep for the visit only.
+  const [operationsSearch, setOperationsSearch] = useState('');
+  const [editingOperationId, setEditingOperationId] = useState<string | null>(null);
+  const [reportTab, setReportTab] = useState<ReportTab>('balanza');
+  const [chatInput, setChatInput] = useState('');
+  const [chatgptQuestion, setChatgptQuestion] = useState('');
+  const [chatgptAnswer, setChatgptAnswer] = useState<string | null>(null);
+  // Workbook diagnoses by document id, for this visit only.
+  const [workbookDiagnoses, setWorkbookDiagnoses] = useState<ReadonlyMap<string, WorkbookReview>>(new Map());
+  const keepDiagnosis = useCallback(
+    (documentId: string, review: WorkbookReview) => setWorkbookDiagnoses((current) => new Map(current).set(documentId, review)),
+    [],
+  );
   // The chosen period is remembered between openings of the dialog during the visit.
   const [newProjectDraft, setNewProjectDraft] = useState<NewProjectDraft>({ mode: draftMode(mode), period: '2026-01' });
 
@@ -117,6 +132,10 @@ export function useWorkspace(start: WorkspaceStart, onSwitchMode: (next: Workspa
   }, [mode, commit, notify]);
 
   const activeProject = projects.find((project) => project.id === activeId) ?? null;
+  // Recomputed from the whole project on every change; never stored.
+  const result = useMemo(() => (activeProject ? computeProject(activeProject) : null), [activeProject]);
+  const errorCount = result ? result.issues.filter((issue) => issue.severity === 'error').length : 0;
+  const warningCount = result ? result.issues.filter((issue) => issue.severity === 'warning').length : 0;
 
   // Every change of the active project, and every switch to another one, is saved
   // 400 ms after the last change.
@@ -213,6 +232,18 @@ export function useWorkspace(start: WorkspaceStart, onSwitchMode: (next: Workspa
     },
     [commit],
   );
+
+  /** Opens the movement dialog, empty or with an operation to edit. */
+  const openMovementDialog = useCallback((operationId: string | null = null) => {
+    setEditingOperationId(operationId);
+    setDialog('operation');
+  }, []);
+
+  /** Opens the assistant, optionally with a text waiting in its input. */
+  const openAssistant = useCallback((input?: string) => {
+    if (input !== undefined) setChatInput(input);
+    setView('chat');
+  }, []);
 
   const openNewProjectDialog = useCallback((projectMode: Mode) => {
     setNewProjectDraft((draft) => ({ ...draft, mode: draftMode(projectMode) }));
@@ -313,8 +344,12 @@ export function useWorkspace(start: WorkspaceStart, onSwitchMode: (next: Workspa
   );
 
   const connectChatgpt = useCallback(
-    () => runBusy('Conectando ChatGPT', async () => setAssistant(await connectAssistant(false))),
-    [runBusy],
+    (success?: string) =>
+      runBusy('Conectando ChatGPT', async () => {
+        setAssistant(await connectAssistant(false));
+        if (success) notify(success);
+      }),
+    [runBusy, notify],
   );
 
   const disconnectChatgpt = useCallback(
@@ -333,6 +368,9 @@ export function useWorkspace(start: WorkspaceStart, onSwitchMode: (next: Workspa
     mode,
     projects,
     activeProject,
+    result,
+    errorCount,
+    warningCount,
     loaded,
     view,
     setView,
@@ -365,6 +403,22 @@ export function useWorkspace(start: WorkspaceStart, onSwitchMode: (next: Workspa
     disconnectChatgpt,
     runBusy,
     switchMode,
+    replaceActiveDirectly,
+    operationsSearch,
+    setOperationsSearch,
+    editingOperationId,
+    openMovementDialog,
+    reportTab,
+    setReportTab,
+    chatInput,
+    setChatInput,
+    chatgptQuestion,
+    setChatgptQuestion,
+    chatgptAnswer,
+    setChatgptAnswer,
+    workbookDiagnoses,
+    keepDiagnosis,
+    openAssistant,
   };
 }
 

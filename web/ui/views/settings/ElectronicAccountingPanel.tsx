@@ -20,7 +20,6 @@ import { SelectField, TextField } from '../../components/Fields';
 import { exportFile } from '../../files/exportFile';
 import type { Workspace } from '../../workspace/useWorkspace';
 import { Panel } from './Panel';
-import '../../styles/electronicAccounting.css';
 
 const SUBMISSIONS = [
   { value: 'N', label: 'Normal' },

@@ -1,4 +1,4 @@
-import { History, ListPlus } from 'lucide-react';
+import { History, ListPlus, Scale } from 'lucide-react';
 import type { InventorySystem, Project, Valuation } from '../../../engine/types';
 import { useCallback } from 'react';
 import { SelectField, TextField } from '../../components/Fields';
@@ -6,7 +6,6 @@ import { HeldField } from '../../components/HeldField';
 import { PERIOD_MAX, PERIOD_MIN, isSelectablePeriod } from '../../workspace/modes';
 import type { Workspace } from '../../workspace/useWorkspace';
 import { Panel } from './Panel';
-import { WorkbookExportButton } from './WorkbookExportButton';
 
 const INVENTORY_SYSTEMS = [
   { value: 'perpetual', label: 'Inventarios perpetuos' },
@@ -86,7 +85,10 @@ export function ProjectDataPanel({ workspace, project }: { workspace: Workspace;
         />
       </div>
       <div className="panel-actions">
-        <WorkbookExportButton workspace={workspace} project={project} />
+        <button type="button" className="button secondary" disabled={closed} onClick={() => workspace.setDialog('opening')}>
+          <Scale size={16} aria-hidden="true" />
+          Registrar apertura
+        </button>
         <button type="button" className="button secondary" disabled={closed} onClick={() => workspace.setDialog('account')}>
           <ListPlus size={16} aria-hidden="true" />
           Agregar cuenta

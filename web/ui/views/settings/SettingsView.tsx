@@ -4,7 +4,6 @@
 import type { Workspace } from '../../workspace/useWorkspace';
 import { AboutPanel } from './AboutPanel';
 import { ConnectionsPanel } from './ConnectionsPanel';
-import { ElectronicAccountingPanel } from './ElectronicAccountingPanel';
 import { PeriodClosingPanel } from './PeriodClosingPanel';
 import { ProjectDataPanel } from './ProjectDataPanel';
 import { ProjectsOnDevicePanel } from './ProjectsOnDevicePanel';
@@ -26,7 +25,6 @@ export function SettingsView({ workspace }: { workspace: Workspace }) {
           <TaxPaperPanel workspace={workspace} project={project} />
           <PeriodClosingPanel key={project.id} workspace={workspace} project={project} />
           <ProjectsOnDevicePanel key={`device-${project.id}`} workspace={workspace} project={project} />
-          <ElectronicAccountingPanel key={`sat-${project.id}`} workspace={workspace} project={project} />
         </div>
       ) : null}
 

@@ -1,0 +1,135 @@
+// Documentos: the source documents kept in the project, with what was read from them
+// and whether the user has reviewed them.
+
+import { Check, FileSearch, FileSpreadsheet, FileText, FolderOpen } from 'lucide-react';
+import type { Project, SourceDocument } from '../../engine/types';
+import { repairWorkbook, reviewWorkbook, type WorkbookReview } from '../../practice';
+import { fromBase64 } from '../files/base64';
+import { exportFile } from '../files/exportFile';
+import type { Workspace } from '../workspace/useWorkspace';
+import { formatDateTime } from './common/display';
+import { EmptyState, PageHeader } from './common/Parts';
+
+const TEXT_SHOWN = 18_000;
+
+function statusBadge(document: SourceDocument) {
+  if (document.status === 'confirmed') return <span className="badge open">Revisado</span>;
+  if (document.status === 'duplicate') return <span className="badge muted">Duplicado</span>;
+  return <span className="badge warning">Por revisar</span>;
+}
+
+const FINDINGS_SHOWN = 10;
+
+function Diagnosis({ review }: { review: WorkbookReview }) {
+  return (
+    <section className="diagnosis" aria-label="Diagnóstico del libro">
+      <h3>Diagnóstico del libro</h3>
+      <p className="panel-note">
+        {review.formulaCount} fórmulas · {review.findings.length} hallazgos
+      </p>
+      {review.findings.length === 0 ? (
+        <p>Sin errores detectados en las comprobaciones disponibles. No equivale a una auditoría contable completa.</p>
+      ) : (
+        <ul className="finding-list">
+          {review.findings.slice(0, FINDINGS_SHOWN).map((finding) => (
+            <li key={finding.id} className={finding.severity === 'error' ? 'negative' : undefined}>
+              <strong>
+                {finding.sheet}!{finding.cell}
+              </strong>{' '}
+              {finding.message} <span className="cell-note">{finding.suggestion}</span>
+            </li>
+          ))}
+        </ul>
+      )}
+      {review.findings.length > FINDINGS_SHOWN ? <p className="panel-note">El informe completo se incluye en la copia revisada.</p> : null}
+    </section>
+  );
+}
+
+export function DocumentsView({ workspace, project }: { workspace: Workspace; project: Project }) {
+  const confirm = (id: string) =>
+    workspace.changeProject(
+      (p) => ({ ...p, documents: p.documents.map((document) => (document.id === id ? { ...document, status: 'confirmed' } : document)) }),
+      'Confirmar documento',
+    );
+  const reviewBook = (document: SourceDocument) =>
+    workspace.runBusy('Revisando libro', async () => {
+      if (!document.contentBase64) throw new Error('Vuelve a importar el original para revisarlo.');
+      workspace.keepDiagnosis(document.id, await reviewWorkbook(fromBase64(document.contentBase64), document.name));
+      workspace.notify('Revisión completada. Consulta los hallazgos de este documento.');
+    });
+  const reviewedCopy = (document: SourceDocument) =>
+    workspace.runBusy('Preparando copia revisada', async () => {
+      if (!document.contentBase64) throw new Error('Vuelve a importar el original para preparar la copia.');
+      const repaired = await repairWorkbook(fromBase64(document.contentBase64), document.name);
+      await exportFile(repaired.data, `${document.name.replace(/\.xlsx$/i, '')}__revisada.xlsx`);
+      workspace.keepDiagnosis(document.id, repaired.after);
+      workspace.notify(`${repaired.changes.length} correcciones comprobables. ${repaired.pending.length} observaciones pendientes. El original permanece intacto.`);
+    });
+  return (
+    <div className="page">
+      <PageHeader eyebrow="EL ORIGEN DE TUS NÚMEROS" title="Documentos" subtitle="Conserva los originales y revisa la información antes de incorporarla." />
+      <section className="panel" aria-labelledby="documents-title">
+        <header className="report-heading">
+          <h2 id="documents-title">
+            Archivos de este proyecto <span className="count-tag">{project.documents.length}</span>
+          </h2>
+          <span>Guardados en este equipo</span>
+        </header>
+        {project.documents.length === 0 ? (
+          <EmptyState
+            icon={FolderOpen}
+            title="El proyecto todavía no tiene documentos"
+            text="Los XML facilitan la captura; las imágenes y documentos ambiguos necesitan confirmación."
+          />
+        ) : (
+          <ul className="document-list">
+            {project.documents.map((document) => (
+              <li key={document.id}>
+                <div className="document-row">
+                  <FileText size={20} aria-hidden="true" />
+                  <div className="recent-text">
+                    <strong>{document.name}</strong>
+                    <span>{document.uuid ? `UUID: ${document.uuid}` : formatDateTime(document.importedAt)}</span>
+                  </div>
+                  {statusBadge(document)}
+                  {/\.xlsx$/i.test(document.name) ? (
+                    <>
+                      <button type="button" className="button ghost small" onClick={() => void reviewBook(document)}>
+                        <FileSearch size={15} aria-hidden="true" />
+                        Revisar libro
+                      </button>
+                      <button type="button" className="button ghost small" onClick={() => void reviewedCopy(document)}>
+                        <FileSpreadsheet size={15} aria-hidden="true" />
+                        Copia revisada
+                      </button>
+                    </>
+                  ) : null}
+                  {document.status === 'confirmed' ? null : (
+                    <button type="button" className="icon-button" aria-label={`Confirmar documento: ${document.name}`} title="Confirmar documento" onClick={() => confirm(document.id)}>
+                      <Check size={16} aria-hidden="true" />
+                    </button>
+                  )}
+                </div>
+                {workspace.workbookDiagnoses.has(document.id) ? <Diagnosis review={workspace.workbookDiagnoses.get(document.id)!} /> : null}
+                {document.text || (document.reviewNotes && document.reviewNotes.length > 0) ? (
+                  <details className="document-details">
+                    <summary>Información extraída y observaciones</summary>
+                    {document.reviewNotes && document.reviewNotes.length > 0 ? (
+                      <ul className="note-list">
+                        {document.reviewNotes.map((note, index) => (
+                          <li key={index}>{note}</li>
+                        ))}
+                      </ul>
+                    ) : null}
+                    {document.text ? <pre className="document-text">{document.text.slice(0, TEXT_SHOWN)}</pre> : null}
+                  </details>
+                ) : null}
+              </li>
+            ))}
+          </ul>
+        )}
+      </section>
+    </div>
+  );
+}
