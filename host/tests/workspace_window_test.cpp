@@ -383,3 +383,56 @@ TEST(Workspace, ReportsReviewInventoryAssistantAndRulesWork) {
 
 }  // namespace
 }  // namespace ledgora
+
+namespace ledgora {
+namespace {
+
+// Documentos in the window: a CFDI and a bank statement chosen together become two documents with
+// their originals kept, proposals left unconfirmed and one revision that undoes the batch; the
+// readers load from the program's own assets.
+TEST(Workspace, DocumentsImportsABatchBehindOneRevision) {
+  auto run = run_probe(std::string(kHelpers) + R"JS(
+    button('Explorar un ejemplo').click();
+    await onOverview();
+    await openView('Documentos');
+    const factura = `<?xml version="1.0" encoding="UTF-8"?>
+<cfdi:Comprobante xmlns:cfdi="http://www.sat.gob.mx/cfd/4" xmlns:tfd="http://www.sat.gob.mx/TimbreFiscalDigital" Version="4.0" TipoDeComprobante="I" Fecha="2026-01-12T10:00:00" Folio="881" SubTotal="1000.00" Total="1160.00" Moneda="MXN" MetodoPago="PUE">
+  <cfdi:Emisor Rfc="MNO010101AB1" Nombre="Materiales del Norte"/>
+  <cfdi:Receptor Rfc="AAA010101AAA"/>
+  <cfdi:Conceptos><cfdi:Concepto Descripcion="Cemento gris 50 kg"/></cfdi:Conceptos>
+  <cfdi:Impuestos><cfdi:Traslados><cfdi:Traslado Impuesto="002" TipoFactor="Tasa" TasaOCuota="0.160000" Importe="160.00"/></cfdi:Traslados></cfdi:Impuestos>
+  <cfdi:Complemento><tfd:TimbreFiscalDigital Version="1.1" UUID="6F1D6D1B-2B7C-4D2F-9C1A-0E5D4C3B2A19"/></cfdi:Complemento>
+</cfdi:Comprobante>`;
+    const files = new DataTransfer();
+    files.items.add(new File([factura], 'factura-881.xml', { type: 'application/xml' }));
+    files.items.add(new File(['Fecha,Descripción,Importe\n2026-01-20,Depósito cliente,1160.00\n'], 'estado.csv', { type: 'text/csv' }));
+    const picker = document.querySelector('input[type=file]');
+    picker.files = files.files;
+    picker.dispatchEvent(new Event('change', { bubbles: true }));
+    const notice = await until('el aviso', () => [...document.querySelectorAll('.notice-text')].map(text).find((t) => t.includes('importados')), 40000);
+    let stored;
+    for (let i = 0; i < 100 && !(stored?.documents.length === 2); i++) {
+      stored = (await window.ledgoraHost.invoke('projects_load', {}))[0];
+      await sleep(100);
+    }
+    const documents = stored.documents.map((d) => [d.name, atob(d.contentBase64 ?? '').length > 0]);
+    return {
+      notice,
+      documents,
+      revision: stored.revisions.at(-1).label,
+      unconfirmed: stored.operations.filter((o) => !o.confirmed).length > 0,
+      listed: [...document.querySelectorAll('.document-list strong')].map(text),
+    };
+  )JS");
+  expect_ran(run);
+  const json& r = run.report["script"];
+  ASSERT_TRUE(r.is_object()) << run.report.dump();
+  EXPECT_EQ(r["notice"].get<std::string>().rfind("2 documentos importados. ", 0), 0u) << r.dump();
+  EXPECT_EQ(r["documents"], json::array({json::array({"factura-881.xml", true}), json::array({"estado.csv", true})}));
+  EXPECT_EQ(r["revision"], "Antes de importar documentos");
+  EXPECT_EQ(r["unconfirmed"], true);
+  EXPECT_EQ(r["listed"], json({"factura-881.xml", "estado.csv"}));
+}
+
+}  // namespace
+}  // namespace ledgora

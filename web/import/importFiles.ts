@@ -19,6 +19,8 @@ export interface ImportBatch {
   audits: Map<string, WorkbookReview>;
   /** The closing notice, such as "2 documentos importados. Confirma los movimientos antes de procesarlos." */
   summary: string;
+  /** How many files were imported; none makes the closing notice an error. */
+  imported: number;
 }
 
 /** A project backup dropped on the document list never reaches the import. */
@@ -73,5 +75,5 @@ export async function importFiles(files: readonly ImportFile[], project: Project
     }
   }
   const counted = `${imported} ${imported === 1 ? 'documento importado' : 'documentos importados'}.`;
-  return { project: current, failures, audits, summary: `${counted} ${observed || failures.length > 0 ? REVIEW : CONFIRM}` };
+  return { project: current, failures, audits, summary: `${counted} ${observed || failures.length > 0 ? REVIEW : CONFIRM}`, imported };
 }

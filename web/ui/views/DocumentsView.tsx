@@ -1,7 +1,8 @@
 // Documentos: the source documents kept in the project, with what was read from them
 // and whether the user has reviewed them.
 
-import { Check, FileSearch, FileSpreadsheet, FileText, FolderOpen } from 'lucide-react';
+import { useState } from 'react';
+import { Check, FileSearch, FileSpreadsheet, FileText, FolderOpen, Upload } from 'lucide-react';
 import type { Project, SourceDocument } from '../../engine/types';
 import { repairWorkbook, reviewWorkbook, type WorkbookReview } from '../../practice';
 import { fromBase64 } from '../files/base64';
@@ -46,6 +47,39 @@ function Diagnosis({ review }: { review: WorkbookReview }) {
   );
 }
 
+/** Files dropped here, or chosen after a click or Enter, go to the workspace's import. */
+function DropZone({ workspace }: { workspace: Workspace }) {
+  const [over, setOver] = useState(false);
+  return (
+    <div
+      className={over ? 'drop-zone over' : 'drop-zone'}
+      role="button"
+      tabIndex={0}
+      onClick={workspace.openFilePicker}
+      onKeyDown={(event) => {
+        if (event.key !== 'Enter' && event.key !== ' ') return;
+        event.preventDefault();
+        workspace.openFilePicker();
+      }}
+      onDragOver={(event) => {
+        event.preventDefault();
+        setOver(true);
+      }}
+      onDragLeave={() => setOver(false)}
+      onDrop={(event) => {
+        event.preventDefault();
+        setOver(false);
+        workspace.importChosenFiles(Array.from(event.dataTransfer.files));
+      }}
+    >
+      <Upload size={24} aria-hidden="true" />
+      <strong>Arrastra tus archivos aquí</strong>
+      <span>Excel, CFDI XML, CSV, PDF e imágenes · Los originales se conservan</span>
+      <span className="panel-note">También puedes hacer clic para elegir archivos</span>
+    </div>
+  );
+}
+
 export function DocumentsView({ workspace, project }: { workspace: Workspace; project: Project }) {
   const confirm = (id: string) =>
     workspace.changeProject(
@@ -68,7 +102,18 @@ export function DocumentsView({ workspace, project }: { workspace: Workspace; pr
     });
   return (
     <div className="page">
-      <PageHeader eyebrow="EL ORIGEN DE TUS NÚMEROS" title="Documentos" subtitle="Conserva los originales y revisa la información antes de incorporarla." />
+      <PageHeader
+        eyebrow="EL ORIGEN DE TUS NÚMEROS"
+        title="Documentos"
+        subtitle="Conserva los originales y revisa la información antes de incorporarla."
+        action={
+          <button type="button" className="button primary" onClick={workspace.openFilePicker}>
+            <Upload size={16} aria-hidden="true" />
+            Importar documentos
+          </button>
+        }
+      />
+      <DropZone workspace={workspace} />
       <section className="panel" aria-labelledby="documents-title">
         <header className="report-heading">
           <h2 id="documents-title">

@@ -3,7 +3,6 @@
 
 import type { ReactNode } from 'react';
 import { AccountDialog } from '../dialogs/AccountDialog';
-import { BACKUP_EXTENSIONS } from '../files/backupReader';
 import { HistoryDialog } from '../dialogs/HistoryDialog';
 import { AssetDialog } from '../dialogs/AssetDialog';
 import { EntryDialog } from '../dialogs/EntryDialog';
@@ -60,6 +59,9 @@ function ViewContent({ workspace, view }: { workspace: Workspace; view: Workspac
   }
 }
 
+// What the workspace's file picker offers: documents to import and project backups.
+const PICKED_FILES = '.xlsx,.xml,.csv,.pdf,.png,.jpg,.jpeg,.webp,.json,.ledgora';
+
 export function WorkspaceFrame({ start, onSwitchMode }: { start: WorkspaceStart; onSwitchMode: (next: WorkspaceStart) => void }) {
   const workspace = useWorkspace(start, onSwitchMode);
   if (!workspace.loaded) return <LoadingScreen />;
@@ -91,7 +93,7 @@ export function WorkspaceFrame({ start, onSwitchMode }: { start: WorkspaceStart;
         ref={workspace.filePicker}
         type="file"
         multiple
-        accept={BACKUP_EXTENSIONS.join(',')}
+        accept={PICKED_FILES}
         hidden
         tabIndex={-1}
         aria-hidden="true"
@@ -99,7 +101,7 @@ export function WorkspaceFrame({ start, onSwitchMode }: { start: WorkspaceStart;
           const files = Array.from(event.target.files ?? []);
           // Cleared so that choosing the same file again is noticed.
           event.target.value = '';
-          workspace.restoreBackups(files);
+          workspace.importChosenFiles(files);
         }}
       />
 

@@ -307,29 +307,49 @@ export function useWorkspace(start: WorkspaceStart, onSwitchMode: (next: Workspa
   const filePicker = useRef<HTMLInputElement>(null);
   const openFilePicker = useCallback(() => filePicker.current?.click(), []);
 
-  const restoreBackups = useCallback(
+  /**
+   * Files chosen or dropped anywhere in the workspace: a project backup becomes a project of its
+   * own (and nothing else of the batch is read); any other file goes to the document import of
+   * the open project, after a revision that undoes the whole batch.
+   */
+  const importChosenFiles = useCallback(
     (files: readonly File[]) => {
-      if (currentProject()?.closed) {
+      const current = currentProject();
+      if (current?.closed) {
         notify('Reabre el periodo para importar.', true);
         return;
       }
       if (files.length === 0) return;
       const backup = files.find((file) => isBackupFileName(file.name));
-      if (!backup) {
+      if (backup) {
+        void runBusy('Leyendo documentos', async () => {
+          let project: Project;
+          try {
+            project = projectFromBackup(await backup.text());
+          } catch (failure) {
+            throw new Error(`${backup.name}: ${errorText(failure)}`);
+          }
+          addProject(project);
+        });
+        return;
+      }
+      if (!current) {
         notify(`${files[0].name}: ${INCOMPATIBLE_PROJECT}`, true);
         return;
       }
       void runBusy('Leyendo documentos', async () => {
-        let project: Project;
-        try {
-          project = projectFromBackup(await backup.text());
-        } catch (failure) {
-          throw new Error(`${backup.name}: ${errorText(failure)}`);
-        }
-        addProject(project);
+        // The readers (PDF, OCR, CFDI, spreadsheets) load only when a file is imported.
+        const { importFiles } = await import('../../import');
+        const batch = await importFiles(files, current);
+        // The batch already carries its own revision ("Antes de importar documentos").
+        if (!changeProject(() => batch.project)) return;
+        for (const [documentId, review] of batch.audits) keepDiagnosis(documentId, review);
+        for (const line of batch.failures) console.warn(line);
+        setView('documents');
+        notify(batch.summary, batch.imported === 0);
       });
     },
-    [notify, runBusy, addProject],
+    [notify, runBusy, addProject, changeProject, keepDiagnosis],
   );
 
   const exportActiveBackup = useCallback(
@@ -398,7 +418,7 @@ export function useWorkspace(start: WorkspaceStart, onSwitchMode: (next: Workspa
     exportActiveBackup,
     filePicker,
     openFilePicker,
-    restoreBackups,
+    importChosenFiles,
     connectChatgpt,
     disconnectChatgpt,
     runBusy,
