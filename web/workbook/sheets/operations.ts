@@ -25,6 +25,8 @@ function numeric(cell: number | string): Decimal | undefined {
   return typeof cell === 'number' ? valueOf(cell) : undefined;
 }
 
+const absent = (figure: string | undefined) => figure === undefined || figure.trim() === '';
+
 export function operationsSheet(operations: readonly Operation[]): OperationsSheet {
   const rows: Array<Cell[] | undefined> = [];
   const rowOf = new Map<string, OperationRow>();
@@ -32,8 +34,10 @@ export function operationsSheet(operations: readonly Operation[]): OperationsShe
     const row = FIRST_ROW + index;
     const amount = numberCell(op.amount);
     const rate = numberCell(op.vatRate);
-    const quantity = op.quantity === undefined ? '' : numberCell(op.quantity);
-    const unitCost = op.unitCost === undefined ? '' : numberCell(op.unitCost);
+    // An empty text is an absent figure, as the engine reads it: written as 0 it would come back
+    // from the sheet as a unit cost of zero.
+    const quantity = absent(op.quantity) ? '' : numberCell(op.quantity!);
+    const unitCost = absent(op.unitCost) ? '' : numberCell(op.unitCost!);
     rows[row] = [
       op.id,
       op.date,
@@ -54,7 +58,7 @@ export function operationsSheet(operations: readonly Operation[]): OperationsShe
         operation: op,
         base: numeric(amount),
         rate: numeric(rate),
-        quantity: op.quantity === undefined ? undefined : numeric(quantity),
+        quantity: absent(op.quantity) ? undefined : numeric(quantity),
       });
     }
   });
