@@ -1,5 +1,5 @@
 import { useId } from 'react';
-import { Plus, Settings, ShieldCheck, UserRound } from 'lucide-react';
+import { FileSpreadsheet, Plus, Settings, ShieldCheck, UserRound } from 'lucide-react';
 import { AUTHOR_HANDLE, AUTHOR_PROFILE_URL } from '../accounts/externalAddresses';
 import { Logo } from '../components/Logo';
 import { openLink } from '../links/openLink';
@@ -12,7 +12,7 @@ import type { Workspace } from './useWorkspace';
 // Every kind of project has its workspace; practices are listed here until they get a screen of their own.
 const WORKSPACE_MODES: readonly Mode[] = ['business', 'individual', 'student'];
 
-export function Sidebar({ workspace, settingsShown }: { workspace: Workspace; settingsShown: boolean }) {
+export function Sidebar({ workspace, settingsShown, onOpenPractice }: { workspace: Workspace; settingsShown: boolean; onOpenPractice: () => void }) {
   const switchId = useId();
   const modeId = useId();
   const { projects, activeProject } = workspace;
@@ -20,6 +20,11 @@ export function Sidebar({ workspace, settingsShown }: { workspace: Workspace; se
     <aside className="sidebar" aria-label="Navegación">
       <button type="button" className="sidebar-logo" title="Ir al inicio" onClick={() => workspace.setView('overview')}>
         <Logo caption="Contabilidad para México" />
+      </button>
+
+      <button type="button" className="nav-button practice-return" onClick={() => void workspace.leaveWorkspace(onOpenPractice)}>
+        <FileSpreadsheet size={18} aria-hidden="true" />
+        Corregir una práctica Excel
       </button>
 
       <div className="project-switch">

@@ -15,7 +15,15 @@ import { useWorkspace, type WorkspaceStart } from './useWorkspace';
 
 export type { WorkspaceStart };
 
-export function WorkspaceFrame({ start, onSwitchMode }: { start: WorkspaceStart; onSwitchMode: (next: WorkspaceStart) => void }) {
+export function WorkspaceFrame({
+  start,
+  onSwitchMode,
+  onOpenPractice,
+}: {
+  start: WorkspaceStart;
+  onSwitchMode: (next: WorkspaceStart) => void;
+  onOpenPractice: () => void;
+}) {
   const workspace = useWorkspace(start, onSwitchMode);
   if (!workspace.loaded) return <LoadingScreen />;
 
@@ -25,7 +33,7 @@ export function WorkspaceFrame({ start, onSwitchMode }: { start: WorkspaceStart;
 
   return (
     <div className="workspace">
-      <Sidebar workspace={workspace} settingsShown={settingsShown} />
+      <Sidebar workspace={workspace} settingsShown={settingsShown} onOpenPractice={onOpenPractice} />
       <div className="workspace-main">
         <TopBar workspace={workspace} viewLabel={settingsShown ? 'Configuración' : 'Bienvenida'} />
         {/* Keyed so that another view or project starts at the top. */}

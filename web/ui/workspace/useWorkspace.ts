@@ -177,6 +177,16 @@ export function useWorkspace(start: WorkspaceStart, onSwitchMode: (next: Workspa
     [saver, onSwitchMode],
   );
 
+  /** Leaves the workspace (for the practice screen) once every save of it has ended. */
+  const leaveWorkspace = useCallback(
+    async (then: () => void) => {
+      setDialog(null);
+      await saver.settled();
+      then();
+    },
+    [saver],
+  );
+
   const addProject = useCallback(
     (project: Project, success?: string) => {
       if (project.mode !== mode) {
@@ -365,6 +375,7 @@ export function useWorkspace(start: WorkspaceStart, onSwitchMode: (next: Workspa
     disconnectChatgpt,
     runBusy,
     switchMode,
+    leaveWorkspace,
   };
 }
 
