@@ -208,3 +208,62 @@ test('una práctica de principio a fin: contexto, pregunta, fórmula del modelo 
     expectThat(opened.sheets.some((sheet) => sheet.name === 'Revisión Ledgora'), 'la copia lleva su hoja de revisión');
   }
 }, { initScript: COUNT_WORKERS });
+
+/** An old binary workbook (or a password-protected one): the compound-file signature, renamed .xlsx. */
+const COMPOUND_FILE = new Uint8Array([0xd0, 0xcf, 0x11, 0xe0, 0xa1, 0xb1, 0x1a, 0xe1, ...new Array(504).fill(0)]);
+
+test('tres prácticas a la vez con una que no es libro, y las recientes tras reiniciar', async ({ page, baseUrl, screenshotDir }) => {
+  page.setDefaultTimeout(30_000);
+  await page.goto(baseUrl);
+  await page.getByRole('button', { name: 'Subir mi práctica' }).waitFor();
+  const bancos = practice({ Diario: diario([['Bancos', 1000], ['Capital', undefined, 1000]]), Mayor: mayor(['Bancos']) });
+  await dropFiles(page, [
+    { name: 'Primera.xlsx', bytes: bancos },
+    { name: 'Antigua.xlsx', bytes: COMPOUND_FILE },
+    { name: 'Tercera.xlsx', bytes: studentPractice() },
+  ]);
+  expectEqual(await stagedNames(page), ['Primera.xlsx', 'Antigua.xlsx', 'Tercera.xlsx'], 'tres en espera');
+  await page.getByText('Este contexto se usará en las 3 prácticas seleccionadas; cada archivo conserva su revisión por separado.').waitFor();
+  await page.getByRole('button', { name: 'Revisar 3 prácticas con este contexto' }).click();
+
+  const failure = page.locator('.notice');
+  await failure.filter({ hasText: '2 práctica(s) revisadas y guardadas. 1 no se completaron; siguen seleccionadas para reintentar.' }).waitFor();
+  expectThat((await failure.textContent())?.includes('Antigua.xlsx: '), 'el aviso nombra el archivo que falló');
+  expectThat((await failure.textContent())?.includes('.xls'), `el aviso explica el formato antiguo: ${await failure.textContent()}`);
+  expectEqual(await stagedNames(page), ['Antigua.xlsx'], 'la que falló sigue en espera');
+  await page.getByRole('heading', { name: /Sube tu Excel/, level: 1 }).waitFor();
+  const projects = await storedWhen(page, (all) => all.length === 2, 'dos prácticas');
+  expectEqual(projects.map((project) => project.name).sort(), ['Primera', 'Tercera'], 'prácticas guardadas');
+  const started = await page.evaluate(() => (window as unknown as { startedWorkers: number }).startedWorkers);
+
+  // Restart: the recents list with each practice's counts; opening one does not review it again.
+  await page.reload();
+  const recents = page.getByRole('region', { name: 'Tus prácticas recientes' });
+  await recents.waitFor();
+  const lines = await recents.getByRole('button').allTextContents();
+  expectEqual(lines.length, 2, 'dos prácticas recientes');
+  expectThat(lines.some((line) => line.startsWith('Primera.xlsx') && line.endsWith('4 cambios · 0 preguntas')), `Primera con sus cuentas: ${lines}`);
+  expectThat(lines.some((line) => line.startsWith('Tercera.xlsx') && line.endsWith('4 cambios · 1 preguntas')), `Tercera con sus cuentas: ${lines}`);
+  expectThat(started >= 2, 'las revisiones corrieron en trabajadores');
+  await recents.getByRole('button', { name: /Tercera\.xlsx/ }).click();
+  await page.getByRole('heading', { name: 'Tercera.xlsx', level: 1 }).waitFor();
+  await page.getByRole('heading', { name: '4 cambios aplicados a tu Excel' }).waitFor();
+  await page.getByRole('heading', { name: '¿Cuál es la fuente de Diario!B8?' }).waitFor();
+  expectEqual(await page.evaluate(() => (window as unknown as { startedWorkers: number }).startedWorkers), 0, 'abrir no vuelve a revisar');
+  await page.screenshot({ path: join(screenshotDir, 'practica-reabierta-1440x940.png') });
+
+  // From the keyboard: back to the start, to a workspace through the menu, and back again.
+  await page.getByRole('button', { name: 'Mis prácticas' }).focus();
+  await page.keyboard.press('Enter');
+  await recents.waitFor();
+  await page.getByRole('button', { name: 'Otras modalidades' }).focus();
+  await page.keyboard.press('Enter');
+  await page.keyboard.press('ArrowDown');
+  expectEqual(await page.evaluate(() => document.activeElement?.textContent), 'Persona física', 'la flecha recorre el menú');
+  await page.keyboard.press('Enter');
+  await page.getByRole('complementary', { name: 'Navegación' }).waitFor();
+  expectEqual(await page.getByLabel('MODALIDAD', { exact: true }).locator('option:checked').textContent(), 'Persona física', 'modalidad elegida');
+  await page.getByRole('button', { name: 'Corregir una práctica Excel' }).focus();
+  await page.keyboard.press('Enter');
+  await recents.waitFor();
+}, { initScript: COUNT_WORKERS });
