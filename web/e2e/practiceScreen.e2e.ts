@@ -8,30 +8,13 @@ import type { Page } from 'playwright-core';
 import { unzipSync } from 'fflate';
 import { readWorkbook } from '../practice/readWorkbook';
 import { diario, mayor, practice } from '../practice/repair/testing/practiceFixtures';
+import { NOTE, STATEMENT, modelWorkbook, studentPractice } from '../ui/practice/testing/screenFixtures';
 import { expectEqual, expectThat, test } from './harness';
 import { notice, seriousAccessibilityProblems, storedWhen } from './pageHelpers';
 
 // The practice screen as a student works it: a workbook with a deleted reference and an empty
 // ledger, a model workbook with the note "el asiento en Diario!C1 no funciona", an answer, a
 // confirmed model formula and the downloaded copy opened by LibreOffice.
-
-const STATEMENT = { A1: 'Práctica 3: apertura de una papelería', A2: 'Registra el asiento y pásalo al mayor.' };
-
-/** The student's practice: B8 lost its source (#REF!), C1 is empty and the ledger has no amounts. */
-const studentPractice = () =>
-  practice({
-    Diario: diario([['Bancos', 1000], ['Capital', undefined, 1000]], { A1: 'Total cargos', A8: 'Suma', B8: { f: 'SUM(#REF!)', v: '#REF!', t: 'e' } as never }),
-    Mayor: mayor(['Bancos']),
-    Enunciado: STATEMENT,
-  });
-
-/** The teacher's solution: same sheets and labels, its own amounts, C1 summing the charges. */
-const modelWorkbook = () =>
-  practice({
-    Diario: diario([['Bancos', 500], ['Capital', undefined, 500]], { A1: 'Total cargos', C1: '=SUM(B5:B6)', A8: 'Suma', B8: '=SUM(B5:B6)' }),
-    Mayor: mayor(['Bancos']),
-    Enunciado: STATEMENT,
-  });
 
 const COUNT_WORKERS = `(() => {
   const Original = window.Worker;
@@ -128,7 +111,7 @@ test('una práctica de principio a fin: contexto, pregunta, fórmula del modelo 
 
   await chooseFiles(page, 'Agregar archivos de contexto', [{ name: 'modelo.xlsx', buffer: Buffer.from(modelWorkbook()) }]);
   await page.getByRole('list', { name: 'Archivos de contexto' }).getByText('modelo.xlsx').waitFor();
-  await page.getByLabel('O dime qué necesitas corregir').fill('el asiento en Diario!C1 no funciona');
+  await page.getByLabel('O dime qué necesitas corregir').fill(NOTE);
 
   // Reviewed from the keyboard.
   await page.getByRole('button', { name: 'Revisar mi práctica con este contexto' }).focus();
@@ -140,7 +123,7 @@ test('una práctica de principio a fin: contexto, pregunta, fórmula del modelo 
   await page.getByText('La revisión se enfocó en Diario!C1.').waitFor();
   const [first] = await storedWhen(page, (projects) => projects.length === 1, 'la práctica');
   const record = first.studentPractice as { fileName: string; questions: { id: string }[]; contextNote: string; attachments: { name: string }[] };
-  expectEqual([first.mode, first.name, record.fileName, record.contextNote], ['student', 'Practica', 'Practica.xlsx', 'el asiento en Diario!C1 no funciona'], 'práctica guardada');
+  expectEqual([first.mode, first.name, record.fileName, record.contextNote], ['student', 'Practica', 'Practica.xlsx', NOTE], 'práctica guardada');
   expectEqual(record.questions.map((question) => question.id), ['BROKEN_REFERENCE:Diario:B8'], 'preguntas guardadas');
   expectEqual(record.attachments.map((attachment) => attachment.name), ['modelo.xlsx'], 'contexto guardado');
   expectEqual(await seriousAccessibilityProblems(page), [], 'práctica sin problemas graves');
