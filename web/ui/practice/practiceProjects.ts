@@ -4,7 +4,7 @@
 import { createProject } from '../../engine';
 import type { Project } from '../../engine/types';
 import type { PracticeAttachment, PracticeRecord, WorkerReviewResult } from '../../practice/repair';
-import { toBase64 } from '../files/base64';
+import { encodeBase64 } from './encodeBase64';
 import { practiceBaseName } from './practiceText';
 
 export type PracticeProject = Project & { studentPractice: PracticeRecord };
@@ -46,13 +46,14 @@ export function readPracticeProject(record: unknown): PracticeProject | null {
 }
 
 /** A new student project for a practice workbook, before its first review. */
-export function newPracticeProject(fileName: string, bytes: Uint8Array, attachments: readonly PracticeAttachment[], note: string): PracticeProject {
+export async function newPracticeProject(fileName: string, bytes: Uint8Array, attachments: readonly PracticeAttachment[], note: string): Promise<PracticeProject> {
   const project = createProject('student', practiceBaseName(fileName));
+  const original = await encodeBase64(bytes);
   return {
     ...project,
     studentPractice: {
       fileName,
-      original: toBase64(bytes),
+      original,
       changes: [],
       pending: [],
       connections: [],
@@ -70,10 +71,10 @@ export function newPracticeProject(fileName: string, bytes: Uint8Array, attachme
 }
 
 /** The record after a review: the copy and everything the review found; answers and context kept. */
-export function reviewedRecord(record: PracticeRecord, answers: Record<string, string>, result: WorkerReviewResult): PracticeRecord {
+export async function reviewedRecord(record: PracticeRecord, answers: Record<string, string>, result: WorkerReviewResult): Promise<PracticeRecord> {
   const next: PracticeRecord = {
     ...record,
-    revised: toBase64(result.data),
+    revised: await encodeBase64(result.data),
     changes: result.changes,
     pending: result.pending,
     connections: result.connections,

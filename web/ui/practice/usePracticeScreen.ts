@@ -114,7 +114,7 @@ export function usePracticeScreen() {
         references: record.attachments.map((attachment) => ({ name: attachment.name, data: fromBase64(attachment.data), text: attachment.text })),
         acceptedSuggestionIds: record.acceptedContextIds,
       });
-      let next = reviewedRecord(record, { ...given }, result);
+      let next = await reviewedRecord(record, { ...given }, result);
       if (finish) next = finish(next);
       const stored: PracticeProject = { ...project, studentPractice: next, updatedAt: new Date().toISOString() };
       try {
@@ -168,7 +168,7 @@ export function usePracticeScreen() {
           setBusyLabel(`Abriendo ${index + 1} de ${files.length}: ${file.name}`);
           try {
             const bytes = new Uint8Array(await file.arrayBuffer());
-            const project = newPracticeProject(file.name, bytes, stagedContext.attachments, stagedContext.note);
+            const project = await newPracticeProject(file.name, bytes, stagedContext.attachments, stagedContext.note);
             const stored = await reviewAndStorePractice(project);
             setOpenId(stored.id);
             resetPracticeView();
