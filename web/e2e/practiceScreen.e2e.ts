@@ -89,7 +89,7 @@ async function recalculatedByLibreOffice(bytes: Uint8Array) {
   }
 }
 
-test('una práctica de principio a fin: contexto, pregunta, fórmula del modelo y copia en LibreOffice', async ({ page, baseUrl, screenshotDir }) => {
+test('una práctica de principio a fin: contexto, pregunta, fórmula del modelo y copia en LibreOffice', async ({ page, context, baseUrl, screenshotDir }) => {
   page.setDefaultTimeout(30_000);
   await page.goto(baseUrl);
   await page.getByRole('heading', { name: /Sube tu Excel/, level: 1 }).waitFor();
@@ -160,6 +160,18 @@ test('una práctica de principio a fin: contexto, pregunta, fórmula del modelo 
   await page.getByText('Fórmula del modelo confirmada: modelo.xlsx').waitFor();
   expectEqual(await seriousAccessibilityProblems(page), [], 'cambios sin problemas graves');
   await screenshots(page, screenshotDir, 'practica-cambios');
+
+  // The ChatGPT query: the question and a summary, never the workbook.
+  await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: baseUrl });
+  await page.getByText('Consultar una duda en mi ChatGPT ↗').click();
+  await page.getByRole('button', { name: 'Copiar consulta' }).click();
+  await notice(page, 'Escribe primero la pregunta específica que quieres consultar.');
+  await page.getByLabel('Tu indicación').fill('¿Por qué el mayor no cuadra?');
+  await page.getByRole('button', { name: 'Copiar consulta' }).click();
+  await notice(page, 'Consulta y resumen copiados.');
+  const copied = await page.evaluate(() => navigator.clipboard.readText());
+  expectThat(copied.startsWith('¿Por qué el mayor no cuadra?\n\nResumen de mi práctica de contabilidad mexicana:\n{\n  "archivo": "Practica.xlsx"'), `consulta copiada: ${copied.slice(0, 200)}`);
+  await page.getByLabel('Tu indicación').fill('');
 
   // A new note must be reviewed before the copy can be downloaded.
   const note = page.getByLabel('O dime qué necesitas corregir');

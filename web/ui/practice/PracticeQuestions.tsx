@@ -1,7 +1,7 @@
 // The questions of the latest review as cards, and the practice's chat below them: answers and
 // general indications go into the next review; nothing is filled in by guessing.
 
-import { useId } from 'react';
+import { useEffect, useId, useRef } from 'react';
 import { Copy, ExternalLink, Send } from 'lucide-react';
 import { isDesktopHost } from '../host/bridge';
 import type { PracticeProject } from './practiceProjects';
@@ -16,6 +16,12 @@ export function PracticeQuestions({ screen, practice }: { screen: PracticeScreen
   const chosenId = useId();
   const chatId = useId();
   const chatTitle = useId();
+  const conversation = useRef<HTMLOListElement>(null);
+  // The newest message in view after each review.
+  useEffect(() => {
+    const list = conversation.current;
+    if (list) list.scrollTop = list.scrollHeight;
+  }, [record.messages.length]);
 
   return (
     <>
@@ -50,7 +56,7 @@ export function PracticeQuestions({ screen, practice }: { screen: PracticeScreen
         </div>
         {record.messages.length > 0 ? (
           // Focusable so that a long conversation can be scrolled from the keyboard.
-          <ol className="practice-messages" aria-label="Conversación de esta práctica" tabIndex={0}>
+          <ol ref={conversation} className="practice-messages" aria-label="Conversación de esta práctica" tabIndex={0}>
             {record.messages.map((message) => (
               <li key={message.id} className={message.role === 'user' ? 'from-user' : 'from-assistant'}>
                 <span className="practice-message-author">{message.role === 'user' ? 'Tú' : 'Ledgora'}</span>
