@@ -54,6 +54,13 @@ const saved = () => until('Guardado', () => [...document.querySelectorAll('[role
 const mode = () => field('MODALIDAD')?.value;
 const listed = () => [...field('ESPACIO DE TRABAJO').options].map((o) => o.textContent);
 const inMode = (wanted) => until('la modalidad ' + wanted, () => mode() === wanted && field('Nombre'));
+// The application opens on the practice screen; the workspace is behind "Otras modalidades".
+const openMenu = await until('la pantalla de prácticas', () => {
+  const b = button('Otras modalidades');
+  return b && !b.disabled ? b : null;
+});
+openMenu.click();
+(await until('el menú', () => [...document.querySelectorAll('[role=menuitem]')].find((m) => text(m) === 'Empresa comercial'))).click();
 await until('la página', () => field('MODALIDAD'));
 )JS";
 
