@@ -84,7 +84,19 @@ export function PracticeHeader({
             <ChevronDown size={16} aria-hidden="true" />
           </button>
           {menuOpen ? (
-            <div ref={menu} id={menuId} role="menu" className="practice-menu-list" aria-label="Otras modalidades" onKeyDown={onMenuKey}>
+            <div
+              ref={menu}
+              id={menuId}
+              role="menu"
+              className="practice-menu-list"
+              aria-label="Otras modalidades"
+              onKeyDown={onMenuKey}
+              onBlur={(event) => {
+                // Tabbing away closes the menu, as clicking elsewhere does.
+                const next = event.relatedTarget as Node | null;
+                if (next !== menuButton.current && !menu.current?.contains(next)) setMenuOpen(false);
+              }}
+            >
               {WORKSPACE_CHOICES.map((choice) => (
                 <button key={choice.mode} type="button" role="menuitem" onClick={() => onOpenWorkspace(choice.mode)}>
                   {choice.label}

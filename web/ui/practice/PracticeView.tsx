@@ -138,9 +138,9 @@ export function PracticeView({ screen, practice, onPickPractices }: { screen: Pr
         </details>
       ) : null}
 
-      <ContextContribution screen={screen} practice={practice} />
-
       <PracticeQuestions screen={screen} practice={practice} />
+
+      <ContextContribution screen={screen} practice={practice} />
 
       <div className="practice-bottom-actions">
         <button type="button" className="button secondary" disabled={screen.busy} onClick={() => void screen.reviewWithContext()}>
