@@ -10,7 +10,7 @@ import { readWorkbook } from '../practice/readWorkbook';
 import { diario, mayor, practice } from '../practice/repair/testing/practiceFixtures';
 import { NOTE, STATEMENT, modelWorkbook, studentPractice } from '../ui/practice/testing/screenFixtures';
 import { expectEqual, expectThat, test } from './harness';
-import { notice, seriousAccessibilityProblems, storedWhen } from './pageHelpers';
+import { notice, seriousAccessibilityProblems, storedProjects, storedWhen } from './pageHelpers';
 
 // The practice screen as a student works it: a workbook with a deleted reference and an empty
 // ledger, a model workbook with the note "el asiento en Diario!C1 no funciona", an answer, a
@@ -246,6 +246,20 @@ test('tres prácticas a la vez con una que no es libro, y las recientes tras rei
   await page.getByRole('heading', { name: '¿Cuál es la fuente de Diario!B8?' }).waitFor();
   expectEqual(await page.evaluate(() => (window as unknown as { startedWorkers: number }).startedWorkers), 0, 'abrir no vuelve a revisar');
   await page.screenshot({ path: join(screenshotDir, 'practica-reabierta-1440x940.png') });
+
+  // A review that cannot be stored is reported, and the practice keeps its stored state.
+  await page.evaluate(() => {
+    IDBObjectStore.prototype.put = () => {
+      throw new DOMException('Sin espacio disponible', 'QuotaExceededError');
+    };
+  });
+  const answer = page.getByLabel('Respuesta para ¿Cuál es la fuente de Diario!B8?');
+  await answer.fill('Diario!B5:B6');
+  await answer.press('Enter');
+  await notice(page, 'No se pudo guardar esta revisión. Reintenta antes de cerrar Ledgora. ');
+  await page.getByRole('heading', { name: '4 cambios aplicados a tu Excel' }).waitFor();
+  const kept = (await storedProjects(page)).find((project) => project.name === 'Tercera')!;
+  expectEqual((kept.studentPractice as { answers: Record<string, string> }).answers, {}, 'la práctica guardada no cambió');
 
   // From the keyboard: back to the start, to a workspace through the menu, and back again.
   await page.getByRole('button', { name: 'Mis prácticas' }).focus();
