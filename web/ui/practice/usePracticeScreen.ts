@@ -5,12 +5,12 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { runPracticeReview, type PracticeAttachment, type PracticeRecord } from '../../practice/repair';
 import { errorText } from '../errorText';
-import { fromBase64 } from '../files/base64';
 import { exportFile } from '../files/exportFile';
 import { isDesktopHost } from '../host/bridge';
 import { openLink } from '../links/openLink';
 import { loadProjects, saveProject } from '../storage/projectStorage';
 import { useNotice } from '../workspace/useNotice';
+import { decodeBase64 } from './encodeBase64';
 import { newPracticeProject, placePractice, readPracticeProject, reviewedRecord, type PracticeProject } from './practiceProjects';
 import { chatgptQuery, copyFileName, isDirtyNote, stagePractices } from './practiceText';
 
@@ -109,9 +109,9 @@ export function usePracticeScreen() {
       setBusyLabel(`Conectando y revisando ${record.fileName}`);
       await repaint();
       const given = answers ?? record.answers;
-      const result = await runPracticeReview(fromBase64(record.original), record.fileName, given, {
+      const result = await runPracticeReview(decodeBase64(record.original), record.fileName, given, {
         instruction: record.contextNote ?? '',
-        references: record.attachments.map((attachment) => ({ name: attachment.name, data: fromBase64(attachment.data), text: attachment.text })),
+        references: record.attachments.map((attachment) => ({ name: attachment.name, data: decodeBase64(attachment.data), text: attachment.text })),
         acceptedSuggestionIds: record.acceptedContextIds,
       });
       let next = await reviewedRecord(record, { ...given }, result);
@@ -348,7 +348,7 @@ export function usePracticeScreen() {
     const record = openPractice.studentPractice;
     if (!record.revised) return;
     void runAction('Elige dónde guardar la copia', async () => {
-      await exportFile(fromBase64(record.revised!), copyFileName(record.fileName));
+      await exportFile(decodeBase64(record.revised!), copyFileName(record.fileName));
       notify(
         isDesktopHost()
           ? 'Se guardó una copia de tu práctica con sus cambios y pendientes. Tu archivo original sigue intacto.'
