@@ -143,6 +143,14 @@ test('una práctica de principio a fin: contexto, pregunta, fórmula del modelo 
   await page.getByRole('heading', { name: '5 cambios aplicados a tu Excel' }).waitFor();
   await page.getByText('Tu aclaración se aplicó y la nueva copia quedó guardada. Revisa el cambio antes de descargarla.').waitFor();
 
+  // A general indication from the chat joins the note; the model's proposal still waits.
+  const chat = page.getByLabel('Tu indicación');
+  await chat.fill('Revisa también el total de cargos.');
+  await chat.press('Enter');
+  await page.getByText('Hay propuestas del Excel modelo pendientes de tu confirmación. Revisa el origen, la celda y la fórmula en Contexto.').waitFor();
+  expectEqual(await chat.inputValue(), '', 'el chat se vacía');
+  expectEqual(await page.getByLabel('O dime qué necesitas corregir').inputValue(), `${NOTE}\nRevisa también el total de cargos.`, 'la nota suma la indicación');
+
   // The model's formula for Diario!C1, confirmed.
   await page.getByRole('heading', { name: 'Lo que aportó el contexto' }).waitFor();
   await page.getByRole('heading', { name: 'Revisar fórmula de Diario!C1' }).waitFor();
@@ -190,6 +198,13 @@ test('una práctica de principio a fin: contexto, pregunta, fórmula del modelo 
   const before = unzipSync(original);
   const after = unzipSync(copy);
   expectEqual(Buffer.from(after['xl/worksheets/sheet3.xml']).equals(Buffer.from(before['xl/worksheets/sheet3.xml'])), true, 'Enunciado sin cambios');
+
+  // Removing the model rebuilds the review without it: the confirmation goes, the answers stay.
+  await page.getByRole('button', { name: 'Quitar modelo.xlsx' }).click();
+  await notice(page, 'Archivo de contexto retirado. La revisión se reconstruyó desde el original; las fórmulas de modelos necesitan confirmación nuevamente.');
+  const [withoutModel] = await storedWhen(page, ([project]) => (project.studentPractice as { attachments: unknown[] }).attachments.length === 0, 'sin el modelo');
+  const practiceAfter = withoutModel.studentPractice as { acceptedContextIds: string[]; answers: Record<string, string> };
+  expectEqual([practiceAfter.acceptedContextIds, practiceAfter.answers], [[], { 'BROKEN_REFERENCE:Diario:B8': 'Diario!B5:B6' }], 'confirmaciones retiradas, respuestas conservadas');
 
   if (existsSync('/usr/bin/soffice')) {
     const opened = await recalculatedByLibreOffice(copy);
