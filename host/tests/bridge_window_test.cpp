@@ -238,6 +238,9 @@ TEST(Bridge, TheWorkbookExportedFromReportesIsSavedWhereTheDialogSays) {
       throw new Error('No apareció: ' + what);
     };
     const button = (text) => [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === text && !b.disabled);
+    // The application opens on the practice screen; the workspace is behind "Otras modalidades".
+    (await until(() => button('Otras modalidades'), 'el menú')).click();
+    (await until(() => [...document.querySelectorAll('[role=menuitem]')].find((m) => m.textContent.trim() === 'Empresa comercial'), 'la modalidad')).click();
     (await until(() => button('Explorar un ejemplo'), 'el ejemplo')).click();
     (await until(() => button('Reportes'), 'Reportes')).click();
     (await until(() => button('Descargar Excel'), 'el botón del libro')).click();

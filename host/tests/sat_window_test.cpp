@@ -27,6 +27,9 @@ constexpr const char* kPrepareCatalogue = R"JS(
   };
   const button = (text) => [...document.querySelectorAll('button')].find((b) => b.textContent.trim().startsWith(text));
   const notices = () => [...document.querySelectorAll('.notice-text')].map((n) => n.textContent.trim());
+  // The application opens on the practice screen; the workspace is behind "Otras modalidades".
+  (await wait(() => { const b = button('Otras modalidades'); return b && !b.disabled ? b : null; }, 'la pantalla de prácticas')).click();
+  (await wait(() => [...document.querySelectorAll('[role=menuitem]')].find((m) => m.textContent.trim() === 'Empresa comercial'), 'el menú')).click();
   (await wait(() => button('Explorar un ejemplo'), 'el ejemplo')).click();
   (await wait(() => button('Reportes'), 'Reportes')).click();
   (await wait(() => button('Preparar catálogo'), 'la sección')).click();

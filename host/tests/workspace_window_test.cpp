@@ -65,6 +65,13 @@ const openView = async (label) => {
   [...document.querySelectorAll('.nav-button')].find((b) => text(b).startsWith(label)).click();
   return until('la vista ' + label, () => current().startsWith(label));
 };
+// The application opens on the practice screen; the workspace is behind "Otras modalidades".
+const openMenu = await until('la pantalla de prácticas', () => {
+  const b = button('Otras modalidades');
+  return b && !b.disabled ? b : null;
+});
+openMenu.click();
+(await until('el menú', () => [...document.querySelectorAll('[role=menuitem]')].find((m) => text(m) === 'Empresa comercial'))).click();
 await until('la página', () => field('MODALIDAD'));
 )JS";
 

@@ -16,9 +16,27 @@ export interface StoredProject {
   [member: string]: unknown;
 }
 
-export async function openApp(page: Page, baseUrl: string): Promise<void> {
-  await page.goto(baseUrl);
+export type WorkspaceModality = 'Empresa comercial' | 'Persona física';
+
+/** From the practice screen, where the application opens, to an accounting workspace through "Otras modalidades". */
+export async function enterWorkspace(page: Page, modality: WorkspaceModality = 'Empresa comercial'): Promise<void> {
+  await page.getByRole('heading', { name: /Sube tu Excel/, level: 1 }).waitFor();
+  await page.getByRole('button', { name: 'Otras modalidades' }).click();
+  await page.getByRole('menuitem', { name: modality }).click();
+  await page.getByRole('complementary', { name: 'Navegación' }).waitFor();
   await page.getByRole('heading', { level: 1 }).first().waitFor();
+}
+
+/** Opens the application and goes to the accounting workspace, as a user with accounting projects does. */
+export async function openApp(page: Page, baseUrl: string, modality?: WorkspaceModality): Promise<void> {
+  await page.goto(baseUrl);
+  await enterWorkspace(page, modality);
+}
+
+/** Starts the page again (it opens on the practice screen) and goes back to the workspace. */
+export async function reloadApp(page: Page, modality?: WorkspaceModality): Promise<void> {
+  await page.reload();
+  await enterWorkspace(page, modality);
 }
 
 /** Every record in the browser's project store, read the way another page would. */

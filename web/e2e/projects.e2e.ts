@@ -1,7 +1,7 @@
 import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { expectEqual, expectThat, test } from './harness';
-import { createProject, notice, openApp, storedProjects, storedWhen, waitUntilSaved, openSettings } from './pageHelpers';
+import { createProject, enterWorkspace, notice, openApp, openSettings, reloadApp, storedProjects, storedWhen, waitUntilSaved } from './pageHelpers';
 
 test('crear un proyecto y encontrarlo después de recargar', async ({ page, baseUrl, screenshotDir }) => {
   await openApp(page, baseUrl);
@@ -27,7 +27,7 @@ test('crear un proyecto y encontrarlo después de recargar', async ({ page, base
   await notice(page, 'Proyecto creado. Empieza con tu apertura o importa documentos.');
   await waitUntilSaved(page);
 
-  await page.reload();
+  await reloadApp(page);
   await openSettings(page);
   const switcher = page.getByLabel('ESPACIO DE TRABAJO', { exact: true });
   expectEqual(await switcher.locator('option:checked').textContent(), 'Comercializadora del Norte', 'proyecto activo tras recargar');
@@ -126,7 +126,7 @@ test('eliminar un proyecto de este equipo', async ({ page, baseUrl }) => {
   await page.getByRole('button', { name: 'Sí, eliminar' }).click();
   await notice(page, 'Proyecto eliminado de este equipo.');
   expectEqual(await page.getByLabel('ESPACIO DE TRABAJO', { exact: true }).locator('option:checked').textContent(), 'Proyecto que se queda', 'el primero restante queda activo');
-  await page.reload();
+  await reloadApp(page);
   await openSettings(page);
   expectEqual((await storedProjects(page)).map((project) => project.name), ['Proyecto que se queda'], 'proyectos guardados');
 
@@ -207,6 +207,8 @@ test('un fallo al dibujar muestra el panel de error y se puede volver a abrir', 
   await page.getByRole('heading', { name: 'No se pudo mostrar este proyecto' }).waitFor();
   await page.getByText('Fallo de prueba al dibujar').waitFor();
   await page.getByRole('button', { name: 'Volver a abrir' }).click();
+  // The page starts again on the practice screen.
+  await enterWorkspace(page);
   await openSettings(page);
   expectEqual(await page.getByText('Periodo cerrado', { exact: true }).count(), 1, 'el proyecto sigue como estaba');
 });

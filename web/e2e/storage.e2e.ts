@@ -1,6 +1,6 @@
 import { join } from 'node:path';
 import { expectEqual, expectThat, test } from './harness';
-import { notice, openApp, storedProjects, storedWhen, openSettings } from './pageHelpers';
+import { enterWorkspace, notice, openApp, openSettings, reloadApp, storedProjects, storedWhen } from './pageHelpers';
 
 const LEGACY_KEY = 'ledgora.projects.v1';
 
@@ -39,14 +39,14 @@ test('migrar el almacenamiento anterior del navegador', async ({ page, baseUrl }
   await openApp(page, baseUrl);
   const mixed = JSON.stringify([legacyProject('legacy-a', 'Tienda heredada', '2025-12-01T10:00:00.000Z'), { id: 42, name: 'dañado' }]);
   await page.evaluate(([key, value]) => localStorage.setItem(key, value), [LEGACY_KEY, mixed]);
-  await page.reload();
+  await reloadApp(page);
   await openSettings(page);
   expectEqual(await page.getByLabel('ESPACIO DE TRABAJO').locator('option:checked').textContent(), 'Tienda heredada', 'proyecto migrado');
   expectEqual(await page.evaluate((key) => localStorage.getItem(key), LEGACY_KEY), mixed, 'la clave anterior se conserva si algo no se pudo migrar');
 
   const clean = JSON.stringify([legacyProject('legacy-b', 'Otra tienda', '2026-02-01T10:00:00.000Z')]);
   await page.evaluate(([key, value]) => localStorage.setItem(key, value), [LEGACY_KEY, clean]);
-  await page.reload();
+  await reloadApp(page);
   await openSettings(page);
   expectEqual(await page.evaluate((key) => localStorage.getItem(key), LEGACY_KEY), null, 'la clave anterior se retira al migrar todo');
   expectEqual((await storedProjects(page)).map((project) => project.id).sort(), ['legacy-a', 'legacy-b'], 'proyectos en IndexedDB');
@@ -54,6 +54,7 @@ test('migrar el almacenamiento anterior del navegador', async ({ page, baseUrl }
 
 test('un navegador sin IndexedDB lo dice y no pierde el trabajo en pantalla', async ({ page, baseUrl }) => {
   await page.goto(baseUrl);
+  await enterWorkspace(page);
   await notice(page, 'No se pudieron abrir los proyectos: Este navegador no permite almacenamiento de proyectos. Descarga un respaldo o utiliza la aplicación de escritorio.');
   await page.getByRole('button', { name: 'Explorar un ejemplo' }).click();
   await notice(page, 'No se pudo guardar. Descarga un respaldo: Este navegador no permite almacenamiento de proyectos.');
@@ -73,7 +74,7 @@ test('conexiones opcionales en la vista web', async ({ page, baseUrl }) => {
   expectEqual(await page.evaluate(() => localStorage.getItem('ledgora-google-client')), '1234-abc.apps.googleusercontent.com', 'client ID recordado');
   await field.fill('{"installed":{"client_id":"1234-abc.apps.googleusercontent.com","client_secret":"x"}}');
   expectEqual(await page.evaluate(() => localStorage.getItem('ledgora-google-client')), null, 'un JSON no se guarda');
-  await page.reload();
+  await reloadApp(page);
   await openSettings(page);
   expectEqual(await page.getByLabel('Client ID o JSON OAuth de escritorio').inputValue(), '', 'el JSON no sobrevive a la visita');
 });
@@ -132,7 +133,7 @@ test('un proyecto incompatible se cuenta y se conserva sin cambios', async ({ pa
       }),
     [broken, otherMode, fine],
   );
-  await page.reload();
+  await reloadApp(page);
   await notice(page, '1 proyectos tienen un formato no compatible y no se modificaron.');
   const options = await page.getByLabel('ESPACIO DE TRABAJO').locator('option').allTextContents();
   expectEqual(options, ['Tienda correcta'], 'solo los proyectos válidos de esta modalidad');

@@ -1,7 +1,7 @@
 import { join } from 'node:path';
 import { createDemoProject } from '../engine';
 import { expectEqual, expectThat, test } from './harness';
-import { chooseModality, listedProjects, notice, openApp, seriousAccessibilityProblems, storedWhen, waitUntilSaved, openSettings, onOverview } from './pageHelpers';
+import { chooseModality, listedProjects, notice, onOverview, openApp, openSettings, reloadApp, seriousAccessibilityProblems, storedWhen, waitUntilSaved } from './pageHelpers';
 
 const modality = (page: import('playwright-core').Page) => page.getByLabel('MODALIDAD', { exact: true }).locator('option:checked').textContent();
 
@@ -17,9 +17,9 @@ test('los proyectos de las tres modalidades siguen a la vista tras recargar', as
   expectEqual(await modality(page), 'Persona física', 'modalidad tras crear');
   expectEqual(await listedProjects(page), ['Consultoría Ruiz'], 'proyectos de persona física');
 
-  await page.reload();
+  await reloadApp(page, 'Persona física');
   await onOverview(page);
-  expectEqual(await modality(page), 'Persona física', 'abre donde se trabajó por última vez');
+  expectEqual(await modality(page), 'Persona física', 'abre en la modalidad elegida');
   expectEqual(await listedProjects(page), ['Consultoría Ruiz'], 'sigue listado tras recargar');
 
   // "Ver ejemplo" of the companies' mode from the persona física workspace.
@@ -41,9 +41,8 @@ test('los proyectos de las tres modalidades siguen a la vista tras recargar', as
   expectEqual(await listedProjects(page), ['Práctica de inventarios · respaldo'], 'respaldo de práctica');
   await storedWhen(page, (projects) => projects.length === 3, 'los tres proyectos');
 
-  await page.reload();
+  await reloadApp(page);
   await onOverview(page);
-  expectEqual(await modality(page), 'Prácticas universitarias', 'abre en la práctica restaurada');
   const lists: Record<string, string[]> = {};
   for (const label of ['Empresa comercial', 'Persona física', 'Prácticas universitarias'] as const) {
     await chooseModality(page, label);

@@ -1,38 +1,25 @@
-// The root of the page. The accounting workspace is the start screen for now; it opens in the
-// mode of the project worked on last, and each mode gets a fresh workspace.
+// The root of the page. It opens on the practice screen; "Otras modalidades" leads to the
+// accounting workspace, which has its way back. Each mode gets a fresh workspace.
 
-import { useCallback, useEffect, useState } from 'react';
-import { LoadingScreen } from './components/StatusLayers';
-import { loadProjects } from './storage/projectStorage';
-import { startMode } from './workspace/startMode';
+import { useCallback, useState } from 'react';
+import type { Mode } from '../engine/types';
+import { PracticeScreen } from './practice/PracticeScreen';
 import { WorkspaceFrame, type WorkspaceStart } from './workspace/WorkspaceFrame';
 
+type Screen = { kind: 'practice' } | { kind: 'workspace'; start: WorkspaceStart };
+
 export function App() {
-  const [start, setStart] = useState<WorkspaceStart | null>(null);
+  const [screen, setScreen] = useState<Screen>({ kind: 'practice' });
   // Every switch opens a fresh workspace, even into the mode already shown.
   const [generation, setGeneration] = useState(0);
 
-  useEffect(() => {
-    let cancelled = false;
-    loadProjects().then(
-      (records) => {
-        if (!cancelled) setStart({ mode: startMode(records), records });
-      },
-      // The workspace loads again and reports the failure where the user sees it.
-      () => {
-        if (!cancelled) setStart({ mode: 'business' });
-      },
-    );
-    return () => {
-      cancelled = true;
-    };
-  }, []);
-
   const switchMode = useCallback((next: WorkspaceStart) => {
-    setStart(next);
+    setScreen({ kind: 'workspace', start: next });
     setGeneration((count) => count + 1);
   }, []);
+  const openWorkspace = useCallback((mode: Mode) => switchMode({ mode }), [switchMode]);
+  const openPractice = useCallback(() => setScreen({ kind: 'practice' }), []);
 
-  if (!start) return <LoadingScreen />;
-  return <WorkspaceFrame key={generation} start={start} onSwitchMode={switchMode} />;
+  if (screen.kind === 'practice') return <PracticeScreen onOpenWorkspace={openWorkspace} />;
+  return <WorkspaceFrame key={generation} start={screen.start} onSwitchMode={switchMode} onOpenPractice={openPractice} />;
 }

@@ -82,7 +82,13 @@ export function findMissingLinks(workbook: WorkbookModel): LinkProposal[] {
 
   const blocks = findAccountBlocks(workbook);
   for (const block of blocks) {
-    for (const p of blockProposals(block, (name, side, code) => buildAccountLink(journal, name, side, code))) list.add(p);
+    // A blank cell is asked about only when the workbook holds something that could fill it: a
+    // journal, or for a trial balance a ledger table. A trial balance exported on its own leaves
+    // accounts without movement blank, and those are not questions.
+    const sourced = journal.rows.length > 0 || (block.trialBalance && blocks.some((other) => other !== block && !other.trialBalance));
+    for (const p of blockProposals(block, (name, side, code) => buildAccountLink(journal, name, side, code))) {
+      if (sourced || p.code !== 'STUDENT_MISSING_LINK') list.add(p);
+    }
   }
 
   const journalNames = new Set(journal.rows.map((row) => normalizeLabel(row.account.value)));

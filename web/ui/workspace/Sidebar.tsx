@@ -1,5 +1,5 @@
 import { useId } from 'react';
-import { Boxes, ChartColumn, ClipboardCheck, FileText, LayoutDashboard, MessageSquareText, Plus, ReceiptText, Scale, Settings, ShieldCheck, UserRound } from 'lucide-react';
+import { Boxes, FileSpreadsheet, ChartColumn, ClipboardCheck, FileText, LayoutDashboard, MessageSquareText, Plus, ReceiptText, Scale, Settings, ShieldCheck, UserRound } from 'lucide-react';
 import { AUTHOR_HANDLE, AUTHOR_PROFILE_URL } from '../accounts/externalAddresses';
 import { Logo } from '../components/Logo';
 import { openLink } from '../links/openLink';
@@ -23,7 +23,7 @@ const ACCOUNTING_VIEWS = [
 // Every kind of project has its workspace; practices are listed here until they get a screen of their own.
 const WORKSPACE_MODES: readonly Mode[] = ['business', 'individual', 'student'];
 
-export function Sidebar({ workspace, shownView }: { workspace: Workspace; shownView: WorkspaceView | null }) {
+export function Sidebar({ workspace, shownView, onOpenPractice }: { workspace: Workspace; shownView: WorkspaceView | null; onOpenPractice: () => void }) {
   const switchId = useId();
   const modeId = useId();
   const accountingId = useId();
@@ -32,6 +32,11 @@ export function Sidebar({ workspace, shownView }: { workspace: Workspace; shownV
     <aside className="sidebar" aria-label="Navegación">
       <button type="button" className="sidebar-logo" title="Ir al inicio" onClick={() => workspace.setView('overview')}>
         <Logo caption="Contabilidad para México" />
+      </button>
+
+      <button type="button" className="nav-button practice-return" onClick={() => void workspace.leaveWorkspace(onOpenPractice)}>
+        <FileSpreadsheet size={18} aria-hidden="true" />
+        Corregir una práctica Excel
       </button>
 
       <div className="project-switch">

@@ -62,7 +62,15 @@ function ViewContent({ workspace, view }: { workspace: Workspace; view: Workspac
 // What the workspace's file picker offers: documents to import and project backups.
 const PICKED_FILES = '.xlsx,.xml,.csv,.pdf,.png,.jpg,.jpeg,.webp,.json,.ledgora';
 
-export function WorkspaceFrame({ start, onSwitchMode }: { start: WorkspaceStart; onSwitchMode: (next: WorkspaceStart) => void }) {
+export function WorkspaceFrame({
+  start,
+  onSwitchMode,
+  onOpenPractice,
+}: {
+  start: WorkspaceStart;
+  onSwitchMode: (next: WorkspaceStart) => void;
+  onOpenPractice: () => void;
+}) {
   const workspace = useWorkspace(start, onSwitchMode);
   if (!workspace.loaded) return <LoadingScreen />;
 
@@ -71,7 +79,7 @@ export function WorkspaceFrame({ start, onSwitchMode }: { start: WorkspaceStart;
 
   return (
     <div className="workspace">
-      <Sidebar workspace={workspace} shownView={view} />
+      <Sidebar workspace={workspace} shownView={view} onOpenPractice={onOpenPractice} />
       <div className="workspace-main">
         <TopBar workspace={workspace} viewLabel={view ? VIEW_LABELS[view] : 'Bienvenida'} />
         {/* Keyed so that another view or project starts at the top. */}

@@ -196,6 +196,16 @@ export function useWorkspace(start: WorkspaceStart, onSwitchMode: (next: Workspa
     [saver, onSwitchMode],
   );
 
+  /** Leaves the workspace (for the practice screen) once every save of it has ended. */
+  const leaveWorkspace = useCallback(
+    async (then: () => void) => {
+      setDialog(null);
+      await saver.settled();
+      then();
+    },
+    [saver],
+  );
+
   const addProject = useCallback(
     (project: Project, success?: string) => {
       if (project.mode !== mode) {
@@ -439,6 +449,7 @@ export function useWorkspace(start: WorkspaceStart, onSwitchMode: (next: Workspa
     workbookDiagnoses,
     keepDiagnosis,
     openAssistant,
+    leaveWorkspace,
   };
 }
 

@@ -1,0 +1,293 @@
+import { execFile } from 'node:child_process';
+import { existsSync } from 'node:fs';
+import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { promisify } from 'node:util';
+import type { Page } from 'playwright-core';
+import { unzipSync } from 'fflate';
+import { readWorkbook } from '../practice/readWorkbook';
+import { diario, mayor, practice } from '../practice/repair/testing/practiceFixtures';
+import { NOTE, STATEMENT, modelWorkbook, studentPractice } from '../ui/practice/testing/screenFixtures';
+import { expectEqual, expectThat, test } from './harness';
+import { notice, seriousAccessibilityProblems, storedProjects, storedWhen } from './pageHelpers';
+
+// The practice screen as a student works it: a workbook with a deleted reference and an empty
+// ledger, a model workbook with the note "el asiento en Diario!C1 no funciona", an answer, a
+// confirmed model formula and the downloaded copy opened by LibreOffice.
+
+const COUNT_WORKERS = `(() => {
+  const Original = window.Worker;
+  window.startedWorkers = 0;
+  window.Worker = class extends Original {
+    constructor(...args) { super(...args); window.startedWorkers += 1; }
+  };
+})();`;
+
+interface DroppedFile {
+  name: string;
+  bytes: Uint8Array | number;
+}
+
+/** Drops files on the screen's main area, with fixed modification times, as a file manager would. */
+async function dropFiles(page: Page, files: DroppedFile[]): Promise<void> {
+  const list = files.map((file) => ({ name: file.name, base64: typeof file.bytes === 'number' ? '' : Buffer.from(file.bytes).toString('base64'), size: typeof file.bytes === 'number' ? file.bytes : 0 }));
+  await page.evaluate((items) => {
+    const transfer = new DataTransfer();
+    for (const item of items) {
+      const bytes = item.size > 0 ? new Uint8Array(item.size) : Uint8Array.from(atob(item.base64), (c) => c.charCodeAt(0));
+      transfer.items.add(new File([bytes], item.name, { lastModified: 1_767_225_600_000 }));
+    }
+    const main = document.querySelector('main')!;
+    main.dispatchEvent(new DragEvent('dragover', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    main.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, list);
+}
+
+async function chooseFiles(page: Page, button: string, files: { name: string; buffer: Buffer }[]): Promise<void> {
+  const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.getByRole('button', { name: button }).click()]);
+  await chooser.setFiles(files.map((file) => ({ ...file, mimeType: 'application/octet-stream' })));
+}
+
+const stagedNames = (page: Page) => page.getByRole('list', { name: 'Prácticas seleccionadas' }).getByRole('listitem').allTextContents();
+
+async function screenshots(page: Page, dir: string, name: string): Promise<void> {
+  // Notices float above the page; closed so that they do not hide what the picture is about.
+  for (const close of await page.getByRole('button', { name: 'Cerrar aviso' }).all()) await close.click();
+  for (const viewport of [{ width: 1440, height: 940 }, { width: 1000, height: 680 }]) {
+    await page.setViewportSize(viewport);
+    await page.screenshot({ path: join(dir, `${name}-${viewport.width}x${viewport.height}.png`), fullPage: true });
+  }
+  await page.setViewportSize({ width: 1440, height: 940 });
+}
+
+/** Values LibreOffice computes for the copy when it recalculates every formula on load. */
+async function recalculatedByLibreOffice(bytes: Uint8Array) {
+  const folder = await mkdtemp(join(tmpdir(), 'ledgora-practica-lo-'));
+  try {
+    const profile = join(folder, 'perfil');
+    await mkdir(join(profile, 'user'), { recursive: true });
+    await writeFile(
+      join(profile, 'user', 'registrymodifications.xcu'),
+      `<?xml version="1.0" encoding="UTF-8"?>
+<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+<item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="OOXMLRecalcMode" oor:op="fuse"><value>0</value></prop></item>
+<item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="ODFRecalcMode" oor:op="fuse"><value>0</value></prop></item>
+</oor:items>
+`,
+    );
+    const file = join(folder, 'copia.xlsx');
+    await writeFile(file, bytes);
+    await promisify(execFile)(
+      '/usr/bin/soffice',
+      [`-env:UserInstallation=file://${profile}`, '--headless', '--norestore', '--convert-to', 'xlsx', '--outdir', join(folder, 'abierta'), file],
+      { timeout: 120_000 },
+    );
+    return readWorkbook(new Uint8Array(await readFile(join(folder, 'abierta', 'copia.xlsx'))));
+  } finally {
+    await rm(folder, { recursive: true, force: true });
+  }
+}
+
+test('una práctica de principio a fin: contexto, pregunta, fórmula del modelo y copia en LibreOffice', async ({ page, context, baseUrl, screenshotDir }) => {
+  page.setDefaultTimeout(30_000);
+  await page.goto(baseUrl);
+  await page.getByRole('heading', { name: /Sube tu Excel/, level: 1 }).waitFor();
+  await page.getByRole('button', { name: 'Subir mi práctica' }).waitFor();
+  expectEqual(await seriousAccessibilityProblems(page), [], 'inicio sin problemas graves');
+  await screenshots(page, screenshotDir, 'practica-inicio');
+
+  // Excel's lock file and a PDF are not practices; the same file dropped twice is staged once.
+  const original = studentPractice();
+  await dropFiles(page, [{ name: 'Practica.xlsx', bytes: original }, { name: '~$Practica.xlsx', bytes: original }, { name: 'notas.pdf', bytes: new Uint8Array([37, 80]) }]);
+  await dropFiles(page, [{ name: 'Practica.xlsx', bytes: original }]);
+  expectEqual(await stagedNames(page), ['Practica.xlsx'], 'prácticas en espera');
+  await dropFiles(page, [{ name: 'notas.pdf', bytes: new Uint8Array([37, 80]) }]);
+  await notice(page, 'Elige la práctica que quieres corregir en formato .xlsx. Usa el apartado de contexto para modelos, fotos, XML y PDF.');
+  await dropFiles(page, [{ name: 'enorme.xlsx', bytes: 60_000_000 }]);
+  await notice(page, 'Cada práctica debe ocupar hasta 50 MB. Elige una copia de trabajo más pequeña.');
+  expectEqual(await stagedNames(page), ['Practica.xlsx'], 'nada más quedó en espera');
+  await page.getByRole('button', { name: 'Agregar otra práctica' }).waitFor();
+
+  await chooseFiles(page, 'Agregar archivos de contexto', [{ name: 'modelo.xlsx', buffer: Buffer.from(modelWorkbook()) }]);
+  await page.getByRole('list', { name: 'Archivos de contexto' }).getByText('modelo.xlsx').waitFor();
+  await page.getByLabel('O dime qué necesitas corregir').fill(NOTE);
+
+  // Reviewed from the keyboard.
+  await page.getByRole('button', { name: 'Revisar mi práctica con este contexto' }).focus();
+  await page.keyboard.press('Enter');
+  await page.getByRole('heading', { name: 'Practica.xlsx', level: 1 }).waitFor();
+  await page.getByRole('heading', { name: '4 cambios aplicados a tu Excel' }).waitFor();
+  await page.getByText('Puedo avanzar más si confirmas un dato. Te explico cuáles abajo.').waitFor();
+  await page.getByText('TU PRÁCTICA · 3 HOJAS').waitFor();
+  await page.getByText('La revisión se enfocó en Diario!C1.').waitFor();
+  const [first] = await storedWhen(page, (projects) => projects.length === 1, 'la práctica');
+  const record = first.studentPractice as { fileName: string; questions: { id: string }[]; contextNote: string; attachments: { name: string }[] };
+  expectEqual([first.mode, first.name, record.fileName, record.contextNote], ['student', 'Practica', 'Practica.xlsx', NOTE], 'práctica guardada');
+  expectEqual(record.questions.map((question) => question.id), ['BROKEN_REFERENCE:Diario:B8'], 'preguntas guardadas');
+  expectEqual(record.attachments.map((attachment) => attachment.name), ['modelo.xlsx'], 'contexto guardado');
+  expectEqual(await seriousAccessibilityProblems(page), [], 'práctica sin problemas graves');
+  await screenshots(page, screenshotDir, 'practica-preguntas');
+
+  // A reference without a sheet is not used: the question comes back and the answer stays.
+  const answer = page.getByLabel('Respuesta para ¿Cuál es la fuente de Diario!B8?');
+  await answer.fill('B5:B6');
+  await answer.press('Enter');
+  await notice(page, 'El dato aún necesita aclaración. Conservé tu respuesta para que puedas corregirla.');
+  expectEqual(await answer.inputValue(), 'B5:B6', 'la respuesta sigue en el campo');
+  await page.getByText('La respuesta anterior no identifica una referencia válida o produciría un ciclo.').first().waitFor();
+
+  await answer.fill('Diario!B5:B6');
+  await answer.press('Enter');
+  await notice(page, 'Dato aplicado. La revisión y la copia ya están actualizadas.');
+  await page.getByRole('heading', { name: '5 cambios aplicados a tu Excel' }).waitFor();
+  await page.getByText('Tu aclaración se aplicó y la nueva copia quedó guardada. Revisa el cambio antes de descargarla.').waitFor();
+
+  // A general indication from the chat joins the note; the model's proposal still waits.
+  const chat = page.getByLabel('Tu indicación');
+  await chat.fill('Revisa también el total de cargos.');
+  await chat.press('Enter');
+  await page.getByText('Hay propuestas del Excel modelo pendientes de tu confirmación. Revisa el origen, la celda y la fórmula en Contexto.').waitFor();
+  expectEqual(await chat.inputValue(), '', 'el chat se vacía');
+  expectEqual(await page.getByLabel('O dime qué necesitas corregir').inputValue(), `${NOTE}\nRevisa también el total de cargos.`, 'la nota suma la indicación');
+
+  // The model's formula for Diario!C1, confirmed.
+  await page.getByRole('heading', { name: 'Lo que aportó el contexto' }).waitFor();
+  await page.getByRole('heading', { name: 'Revisar fórmula de Diario!C1' }).waitFor();
+  await page.getByRole('button', { name: 'Aplicar fórmula del modelo' }).click();
+  await notice(page, 'Fórmula del modelo aplicada y guardada en la copia. Su origen aparece en la revisión.');
+  const applied = page.getByRole('button', { name: 'Aplicada a la copia' });
+  expectThat(await applied.isDisabled(), 'la propuesta aplicada queda deshabilitada');
+  const [second] = await storedWhen(page, ([project]) => (project.studentPractice as { appliedContextIds: string[] }).appliedContextIds.length === 1, 'la fórmula confirmada');
+  const stored = second.studentPractice as { answers: Record<string, string>; acceptedContextIds: string[]; changes: { code: string }[] };
+  expectEqual(stored.answers, { 'BROKEN_REFERENCE:Diario:B8': 'Diario!B5:B6' }, 'respuestas guardadas');
+  expectEqual(stored.changes[0].code, 'CONTEXT_CONFIRMED', 'el cambio del modelo va primero');
+
+  await page.getByRole('button', { name: 'Ver qué cambió' }).click();
+  await page.getByRole('heading', { name: 'Qué se cambió y por qué' }).waitFor();
+  await page.getByText('Fórmula del modelo confirmada: modelo.xlsx').waitFor();
+  expectEqual(await seriousAccessibilityProblems(page), [], 'cambios sin problemas graves');
+  await screenshots(page, screenshotDir, 'practica-cambios');
+
+  // The ChatGPT query: the question and a summary, never the workbook.
+  await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: baseUrl });
+  await page.getByText('Consultar una duda en mi ChatGPT ↗').click();
+  await page.getByRole('button', { name: 'Copiar consulta' }).click();
+  await notice(page, 'Escribe primero la pregunta específica que quieres consultar.');
+  await page.getByLabel('Tu indicación').fill('¿Por qué el mayor no cuadra?');
+  await page.getByRole('button', { name: 'Copiar consulta' }).click();
+  await notice(page, 'Consulta y resumen copiados.');
+  const copied = await page.evaluate(() => navigator.clipboard.readText());
+  expectThat(copied.startsWith('¿Por qué el mayor no cuadra?\n\nResumen de mi práctica de contabilidad mexicana:\n{\n  "archivo": "Practica.xlsx"'), `consulta copiada: ${copied.slice(0, 200)}`);
+  await page.getByLabel('Tu indicación').fill('');
+
+  // A new note must be reviewed before the copy can be downloaded.
+  const note = page.getByLabel('O dime qué necesitas corregir');
+  await note.fill('el asiento en Diario!C1 no funciona. Revisa también el mayor.');
+  await page.getByText('Hay una nota pendiente de revisar.').waitFor();
+  expectThat(await page.getByRole('button', { name: 'Descargar copia revisada' }).isDisabled(), 'descarga bloqueada con la nota pendiente');
+  await page.getByRole('button', { name: 'Revisar con este contexto' }).click();
+  await notice(page, 'El contexto y la nueva revisión quedaron guardados. Consulta las notas y propuestas antes de descargar.');
+
+  const [download] = await Promise.all([page.waitForEvent('download'), page.getByRole('button', { name: 'Descargar copia revisada' }).click()]);
+  expectEqual(download.suggestedFilename(), 'Practica__corregida.xlsx', 'nombre de la copia');
+  await notice(page, 'Se solicitó la descarga de tu copia revisada.');
+  const copy = new Uint8Array(await readFile((await download.path())!));
+
+  // Untouched sheets keep their bytes; the original's sheet parts are not the copy's for edited sheets.
+  const before = unzipSync(original);
+  const after = unzipSync(copy);
+  expectEqual(Buffer.from(after['xl/worksheets/sheet3.xml']).equals(Buffer.from(before['xl/worksheets/sheet3.xml'])), true, 'Enunciado sin cambios');
+
+  // Removing the model rebuilds the review without it: the confirmation goes, the answers stay.
+  await page.getByRole('button', { name: 'Quitar modelo.xlsx' }).click();
+  await notice(page, 'Archivo de contexto retirado. La revisión se reconstruyó desde el original; las fórmulas de modelos necesitan confirmación nuevamente.');
+  const [withoutModel] = await storedWhen(page, ([project]) => (project.studentPractice as { attachments: unknown[] }).attachments.length === 0, 'sin el modelo');
+  const practiceAfter = withoutModel.studentPractice as { acceptedContextIds: string[]; answers: Record<string, string> };
+  expectEqual([practiceAfter.acceptedContextIds, practiceAfter.answers], [[], { 'BROKEN_REFERENCE:Diario:B8': 'Diario!B5:B6' }], 'confirmaciones retiradas, respuestas conservadas');
+
+  if (existsSync('/usr/bin/soffice')) {
+    const opened = await recalculatedByLibreOffice(copy);
+    const value = (sheet: string, cell: string) => opened.sheets.find((s) => s.name === sheet)?.cells.get(cell)?.value;
+    expectEqual(
+      ['B8', 'C1'].map((cell) => Number(value('Diario', cell))).concat(['B7', 'C7', 'D7', 'E7'].map((cell) => Number(value('Mayor', cell)))),
+      [1000, 1000, 1000, 0, 1000, 0],
+      'importes calculados por LibreOffice',
+    );
+    expectEqual([value('Enunciado', 'A1'), value('Enunciado', 'A2')], [STATEMENT.A1, STATEMENT.A2], 'enunciado intacto');
+    expectThat(opened.sheets.some((sheet) => sheet.name === 'Revisión Ledgora'), 'la copia lleva su hoja de revisión');
+  }
+}, { initScript: COUNT_WORKERS });
+
+/** An old binary workbook (or a password-protected one): the compound-file signature, renamed .xlsx. */
+const COMPOUND_FILE = new Uint8Array([0xd0, 0xcf, 0x11, 0xe0, 0xa1, 0xb1, 0x1a, 0xe1, ...new Array(504).fill(0)]);
+
+test('tres prácticas a la vez con una que no es libro, y las recientes tras reiniciar', async ({ page, baseUrl, screenshotDir }) => {
+  page.setDefaultTimeout(30_000);
+  await page.goto(baseUrl);
+  await page.getByRole('button', { name: 'Subir mi práctica' }).waitFor();
+  const bancos = practice({ Diario: diario([['Bancos', 1000], ['Capital', undefined, 1000]]), Mayor: mayor(['Bancos']) });
+  await dropFiles(page, [
+    { name: 'Primera.xlsx', bytes: bancos },
+    { name: 'Antigua.xlsx', bytes: COMPOUND_FILE },
+    { name: 'Tercera.xlsx', bytes: studentPractice() },
+  ]);
+  expectEqual(await stagedNames(page), ['Primera.xlsx', 'Antigua.xlsx', 'Tercera.xlsx'], 'tres en espera');
+  await page.getByText('Este contexto se usará en las 3 prácticas seleccionadas; cada archivo conserva su revisión por separado.').waitFor();
+  await page.getByRole('button', { name: 'Revisar 3 prácticas con este contexto' }).click();
+
+  const failure = page.locator('.notice');
+  await failure.filter({ hasText: '2 práctica(s) revisadas y guardadas. 1 no se completaron; siguen seleccionadas para reintentar.' }).waitFor();
+  expectThat((await failure.textContent())?.includes('Antigua.xlsx: '), 'el aviso nombra el archivo que falló');
+  expectThat((await failure.textContent())?.includes('.xls'), `el aviso explica el formato antiguo: ${await failure.textContent()}`);
+  expectEqual(await stagedNames(page), ['Antigua.xlsx'], 'la que falló sigue en espera');
+  await page.getByRole('heading', { name: /Sube tu Excel/, level: 1 }).waitFor();
+  const projects = await storedWhen(page, (all) => all.length === 2, 'dos prácticas');
+  expectEqual(projects.map((project) => project.name).sort(), ['Primera', 'Tercera'], 'prácticas guardadas');
+  const started = await page.evaluate(() => (window as unknown as { startedWorkers: number }).startedWorkers);
+
+  // Restart: the recents list with each practice's counts; opening one does not review it again.
+  await page.reload();
+  const recents = page.getByRole('region', { name: 'Tus prácticas recientes' });
+  await recents.waitFor();
+  const lines = await recents.getByRole('button').allTextContents();
+  expectEqual(lines.length, 2, 'dos prácticas recientes');
+  expectThat(lines.some((line) => line.startsWith('Primera.xlsx') && line.endsWith('4 cambios · 0 preguntas')), `Primera con sus cuentas: ${lines}`);
+  expectThat(lines.some((line) => line.startsWith('Tercera.xlsx') && line.endsWith('4 cambios · 1 preguntas')), `Tercera con sus cuentas: ${lines}`);
+  expectThat(started >= 2, 'las revisiones corrieron en trabajadores');
+  await recents.getByRole('button', { name: /Tercera\.xlsx/ }).click();
+  await page.getByRole('heading', { name: 'Tercera.xlsx', level: 1 }).waitFor();
+  await page.getByRole('heading', { name: '4 cambios aplicados a tu Excel' }).waitFor();
+  await page.getByRole('heading', { name: '¿Cuál es la fuente de Diario!B8?' }).waitFor();
+  expectEqual(await page.evaluate(() => (window as unknown as { startedWorkers: number }).startedWorkers), 0, 'abrir no vuelve a revisar');
+  await page.screenshot({ path: join(screenshotDir, 'practica-reabierta-1440x940.png') });
+
+  // A review that cannot be stored is reported, and the practice keeps its stored state.
+  await page.evaluate(() => {
+    IDBObjectStore.prototype.put = () => {
+      throw new DOMException('Sin espacio disponible', 'QuotaExceededError');
+    };
+  });
+  const answer = page.getByLabel('Respuesta para ¿Cuál es la fuente de Diario!B8?');
+  await answer.fill('Diario!B5:B6');
+  await answer.press('Enter');
+  await notice(page, 'No se pudo guardar esta revisión. Reintenta antes de cerrar Ledgora. ');
+  await page.getByRole('heading', { name: '4 cambios aplicados a tu Excel' }).waitFor();
+  const kept = (await storedProjects(page)).find((project) => project.name === 'Tercera')!;
+  expectEqual((kept.studentPractice as { answers: Record<string, string> }).answers, {}, 'la práctica guardada no cambió');
+
+  // From the keyboard: back to the start, to a workspace through the menu, and back again.
+  await page.getByRole('button', { name: 'Mis prácticas' }).focus();
+  await page.keyboard.press('Enter');
+  await recents.waitFor();
+  await page.getByRole('button', { name: 'Otras modalidades' }).focus();
+  await page.keyboard.press('Enter');
+  await page.keyboard.press('ArrowDown');
+  expectEqual(await page.evaluate(() => document.activeElement?.textContent), 'Persona física', 'la flecha recorre el menú');
+  await page.keyboard.press('Enter');
+  await page.getByRole('complementary', { name: 'Navegación' }).waitFor();
+  expectEqual(await page.getByLabel('MODALIDAD', { exact: true }).locator('option:checked').textContent(), 'Persona física', 'modalidad elegida');
+  await page.getByRole('button', { name: 'Corregir una práctica Excel' }).focus();
+  await page.keyboard.press('Enter');
+  await recents.waitFor();
+}, { initScript: COUNT_WORKERS });
