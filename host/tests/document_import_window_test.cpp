@@ -13,6 +13,7 @@
 #include "lib/base64.hpp"
 #include "platform/child_process.hpp"
 #include "support/probe_run.hpp"
+#include "support/web_fixtures.hpp"
 #include "support/temp_dir.hpp"
 
 namespace ledgora {
@@ -23,8 +24,6 @@ using nlohmann::json;
 namespace fs = std::filesystem;
 
 // The front end's sources sit beside its build output.
-fs::path web_dir() { return fs::path(LEDGORA_WEB_DIST).parent_path(); }
-
 // The import module's hashed name in the embedded build output.
 std::string import_module_path() {
   const std::regex name("import-[\\w-]+\\.js");
@@ -33,29 +32,19 @@ std::string import_module_path() {
   return "";
 }
 
-std::string base64_of(const fs::path& file) {
-  const std::string bytes = test::read_bytes(file);
-  return base64::encode({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
-}
-
 TEST(DocumentImport, TheWindowReadsAPdfAndAPhotoFromItsOwnAssets) {
   // Fixtures made from text we choose: LibreOffice prints them, poppler reads them back.
   const fs::path fixtures = test::home_dir() / "fixtures";
-  platform::ChildSpec writer;
-  writer.argv = {"node", (web_dir() / "node_modules/tsx/dist/cli.mjs").string(),
-                 (web_dir() / "import/testing/writeFixtures.ts").string(), fixtures.string()};
-  auto made = platform::ChildProcess::start(writer);
-  ASSERT_TRUE(made.ok());
-  auto done = made->wait(180s);
-  ASSERT_TRUE(done && done->exited && done->code == 0) << made->stderr_text();
+  test::write_web_fixtures("import/testing/writeFixtures.ts", fixtures, 180s);
+  if (HasFatalFailure()) return;
   const json expected = json::parse(test::read_bytes(fixtures / "expected.json"));
 
   const std::string module = import_module_path();
   ASSERT_FALSE(module.empty()) << "no import module in " << LEDGORA_WEB_DIST;
   const json input = {
       {"module", module},
-      {"files", json::array({{{"name", "factura.pdf"}, {"type", "application/pdf"}, {"data", base64_of(fixtures / "factura.pdf")}},
-                             {{"name", "ticket.png"}, {"type", "image/png"}, {"data", base64_of(fixtures / "ticket.png")}}})},
+      {"files", json::array({{{"name", "factura.pdf"}, {"type", "application/pdf"}, {"data", test::base64_of(fixtures / "factura.pdf")}},
+                             {{"name", "ticket.png"}, {"type", "image/png"}, {"data", test::base64_of(fixtures / "ticket.png")}}})},
       {"expected", expected},
   };
   auto run = test::run_probe("const input = " + input.dump() + ";\n" + R"JS(

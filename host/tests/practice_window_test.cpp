@@ -10,7 +10,9 @@
 
 #include "lib/base64.hpp"
 #include "platform/child_process.hpp"
+#include "support/page_script.hpp"
 #include "support/probe_run.hpp"
+#include "support/web_fixtures.hpp"
 #include "support/temp_dir.hpp"
 
 namespace ledgora {
@@ -20,37 +22,11 @@ using namespace std::chrono_literals;
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-fs::path web_dir() { return fs::path(LEDGORA_WEB_DIST).parent_path(); }
-
-std::string base64_of(const fs::path& file) {
-  const std::string bytes = test::read_bytes(file);
-  return base64::encode({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
-}
-
 // Finds controls by their visible text or label, and hands files to the screen's hidden pickers
 // as choosing them in the file dialog would.
 constexpr const char* kHelpers = R"JS(
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-const until = async (what, test, ms = 30000) => {
-  const end = Date.now() + ms;
-  for (;;) {
-    const value = test();
-    if (value) return value;
-    if (Date.now() > end) throw new Error('no llegó a tiempo: ' + what);
-    await sleep(50);
-  }
-};
-const text = (element) => element.textContent.replace(/\s+/g, ' ').trim();
 const button = (words) => [...document.querySelectorAll('button')].find((b) => text(b) === words || b.getAttribute('aria-label') === words);
 const heading = (words) => [...document.querySelectorAll('h1, h2, h3')].find((h) => text(h) === words);
-const field = (label) => {
-  const tag = [...document.querySelectorAll('label')].find((l) => text(l) === label);
-  return tag ? document.getElementById(tag.htmlFor) : null;
-};
-const type = (input, value) => {
-  Object.getOwnPropertyDescriptor(Object.getPrototypeOf(input), 'value').set.call(input, value);
-  input.dispatchEvent(new Event('input', { bubbles: true }));
-};
 const notices = () => [...document.querySelectorAll('.notice-text')].map(text);
 const noticed = (start) => until('el aviso ' + start, () => notices().find((n) => n.startsWith(start)));
 const idle = () => until('el fin de la acción', () => !document.querySelector('.busy-overlay'));
@@ -66,17 +42,12 @@ await until('la pantalla de prácticas', () => button('Subir mi práctica') && !
 
 TEST(PracticeScreen, AStudentReviewsAnswersConfirmsAndSavesTheCopy) {
   const fs::path fixtures = test::home_dir() / "practicas";
-  platform::ChildSpec writer;
-  writer.argv = {"node", (web_dir() / "node_modules/tsx/dist/cli.mjs").string(),
-                 (web_dir() / "ui/practice/testing/writeFixtures.ts").string(), fixtures.string()};
-  auto made = platform::ChildProcess::start(writer);
-  ASSERT_TRUE(made.ok());
-  auto done = made->wait(120s);
-  ASSERT_TRUE(done && done->exited && done->code == 0) << made->stderr_text();
+  test::write_web_fixtures("ui/practice/testing/writeFixtures.ts", fixtures, 120s);
+  if (HasFatalFailure()) return;
 
-  const json files = {{"practice", base64_of(fixtures / "practica.xlsx")}, {"model", base64_of(fixtures / "modelo.xlsx")}};
+  const json files = {{"practice", test::base64_of(fixtures / "practica.xlsx")}, {"model", test::base64_of(fixtures / "modelo.xlsx")}};
   const fs::path target = test::home_dir() / "Practica revisada.xlsx";
-  auto first = test::run_probe("const files = " + files.dump() + ";\n" + kHelpers + R"JS(
+  auto first = test::run_probe("const files = " + files.dump() + ";\n" + test::kPageBasics + kHelpers + R"JS(
     const steps = {};
     choose('practica', [{ name: 'Practica.xlsx', data: files.practice }]);
     await until('la práctica en espera', () => button('Agregar otra práctica'));
@@ -125,7 +96,7 @@ TEST(PracticeScreen, AStudentReviewsAnswersConfirmsAndSavesTheCopy) {
   EXPECT_NE(copy.find("_ledgora.xml"), std::string::npos) << "the copy carries its review sheet";
 
   // A restart: the practice is listed with its counts and opens without another review.
-  auto second = test::run_probe(std::string(kHelpers) + R"JS(
+  auto second = test::run_probe(std::string(test::kPageBasics) + kHelpers + R"JS(
     const recent = await until('las recientes', () => [...document.querySelectorAll('.practice-recent')]);
     const listed = recent.map((r) => [text(r.querySelector('.practice-recent-name')), text(r.querySelector('.small'))]);
     const started = { count: 0 };

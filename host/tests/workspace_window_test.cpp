@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "support/page_script.hpp"
 #include "support/probe_run.hpp"
 
 namespace ledgora {
@@ -24,28 +25,9 @@ const fs::path kScreenshots = LEDGORA_SCREENSHOTS;
 // What every script below uses: find controls by their visible text or label, and change them as
 // typing and choosing would (React listens to the input and change events).
 constexpr const char* kHelpers = R"JS(
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-const until = async (what, test, ms = 20000) => {
-  const end = Date.now() + ms;
-  for (;;) {
-    const value = test();
-    if (value) return value;
-    if (Date.now() > end) throw new Error('no llegó a tiempo: ' + what);
-    await sleep(50);
-  }
-};
-const text = (element) => element.textContent.replace(/\s+/g, ' ').trim();
 // Inside an open dialog only its own buttons count, as only they can be reached.
 const button = (words) => [...(document.querySelector('dialog[open]') ?? document).querySelectorAll('button')]
   .find((b) => text(b).includes(words) || b.getAttribute('aria-label') === words);
-const field = (label) => {
-  const tag = [...document.querySelectorAll('label')].find((l) => text(l) === label);
-  return tag ? document.getElementById(tag.htmlFor) : null;
-};
-const type = (input, value) => {
-  Object.getOwnPropertyDescriptor(Object.getPrototypeOf(input), 'value').set.call(input, value);
-  input.dispatchEvent(new Event('input', { bubbles: true }));
-};
 const choose = (select, value) => {
   Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value').set.call(select, value);
   select.dispatchEvent(new Event('change', { bubbles: true }));
@@ -86,7 +68,7 @@ void expect_ran(const test::ProbeRun& run) {
 }
 
 TEST(Workspace, ProjectsOfEveryModeAreReachableAfterARestart) {
-  auto first = run_probe(std::string(kHelpers) + R"JS(
+  auto first = run_probe(std::string(test::kPageBasics) + kHelpers + R"JS(
     // A persona física project created from the companies' welcome.
     button('Persona física').click();
     const name = await until('el diálogo', () => field('Nombre del proyecto'));
@@ -134,7 +116,7 @@ TEST(Workspace, ProjectsOfEveryModeAreReachableAfterARestart) {
                                           {"afterDemo", {"Comercial del Pacífico · Empresa"}},
                                           {"afterRestore", {"Práctica de inventarios · respaldo"}}}));
 
-  auto second = run_probe(std::string(kHelpers) + R"JS(
+  auto second = run_probe(std::string(test::kPageBasics) + kHelpers + R"JS(
     await onOverview();
     const opened = mode();
     const lists = {};
@@ -160,7 +142,7 @@ void check_settings_at(const std::string& size) {
   fs::create_directories(kScreenshots);
   const std::string axe = read_text(kDist / ".." / "node_modules" / "axe-core" / "axe.min.js");
   ASSERT_FALSE(axe.empty()) << "axe-core is installed with the front end's packages";
-  const std::string script = axe + "\n" + kHelpers + R"JS(
+  const std::string script = axe + "\n" + test::kPageBasics + kHelpers + R"JS(
     const serious = async () => (await axe.run(document)).violations
       .filter((v) => v.impact === 'serious' || v.impact === 'critical')
       .map((v) => v.id + ': ' + v.nodes.map((n) => n.target.join(' ')).join(', '));
@@ -209,7 +191,7 @@ TEST(Workspace, SettingsReadWellAndRefuseClearlyAt1000x680) { check_settings_at(
 
 // However a dialog closes, focus goes back to what opened it; a disabled button says why.
 TEST(Workspace, DialogsGiveFocusBack) {
-  auto focus = run_probe(std::string(kHelpers) + R"JS(
+  auto focus = run_probe(std::string(test::kPageBasics) + kHelpers + R"JS(
     button('Explorar un ejemplo').click();
     await onOverview();
     await openSettings();
@@ -248,7 +230,7 @@ TEST(Workspace, MovementReachesTheOverviewAndTheMovementList) {
   fs::create_directories(kScreenshots);
   const std::string axe = read_text(kDist / ".." / "node_modules" / "axe-core" / "axe.min.js");
   ASSERT_FALSE(axe.empty());
-  const std::string script = axe + "\n" + kHelpers + R"JS(
+  const std::string script = axe + "\n" + test::kPageBasics + kHelpers + R"JS(
     const serious = async () => (await axe.run(document)).violations
       .filter((v) => v.impact === 'serious' || v.impact === 'critical')
       .map((v) => v.id + ': ' + v.nodes.map((n) => n.target.join(' ')).join(', '));
@@ -307,7 +289,7 @@ TEST(Workspace, ReportsReviewInventoryAssistantAndRulesWork) {
   fs::create_directories(kScreenshots);
   const std::string axe = read_text(kDist / ".." / "node_modules" / "axe-core" / "axe.min.js");
   ASSERT_FALSE(axe.empty());
-  const std::string script = axe + "\n" + kHelpers + R"JS(
+  const std::string script = axe + "\n" + test::kPageBasics + kHelpers + R"JS(
     const serious = async () => (await axe.run(document)).violations
       .filter((v) => v.impact === 'serious' || v.impact === 'critical')
       .map((v) => v.id + ': ' + v.nodes.map((n) => n.target.join(' ')).join(', '));
@@ -398,7 +380,7 @@ namespace {
 // their originals kept, proposals left unconfirmed and one revision that undoes the batch; the
 // readers load from the program's own assets.
 TEST(Workspace, DocumentsImportsABatchBehindOneRevision) {
-  auto run = run_probe(std::string(kHelpers) + R"JS(
+  auto run = run_probe(std::string(test::kPageBasics) + kHelpers + R"JS(
     button('Explorar un ejemplo').click();
     await onOverview();
     await openView('Documentos');

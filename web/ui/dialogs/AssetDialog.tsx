@@ -1,10 +1,11 @@
 // A fixed asset or deferred expense, depreciated or amortised on a straight line.
 
-import { useId, useState } from 'react';
+import { useState } from 'react';
 import { newId } from '../../engine';
 import type { AssetType, FixedAsset, Project } from '../../engine/types';
 import { Decimal } from '../../shared/decimal';
 import { Dialog } from '../components/Dialog';
+import { SubmitButton } from '../components/SubmitButton';
 import { SelectField, TextField } from '../components/Fields';
 import { firstDayOf } from '../views/common/display';
 import type { Workspace } from '../workspace/useWorkspace';
@@ -22,7 +23,6 @@ export function AssetDialog({ workspace, project }: { workspace: Workspace; proj
   const [cost, setCost] = useState('');
   const [residual, setResidual] = useState('0');
   const [life, setLife] = useState('60');
-  const reasonId = useId();
   const reason =
     name.trim() === ''
       ? 'Escribe la descripción del activo.'
@@ -76,16 +76,9 @@ export function AssetDialog({ workspace, project }: { workspace: Workspace; proj
           <TextField label="Vida útil en meses" type="number" min="1" step="1" inputMode="numeric" value={life} onValue={setLife} />
         </div>
         <footer className="dialog-footer end">
-          <div className="dialog-submit">
-            {reason ? (
-              <p className="disabled-reason" id={reasonId}>
-                {reason}
-              </p>
-            ) : null}
-            <button type="submit" className="button primary" disabled={reason !== null} aria-describedby={reason ? reasonId : undefined}>
-              Confirmar activo
-            </button>
-          </div>
+          <SubmitButton blocked={reason}>
+            Confirmar activo
+          </SubmitButton>
         </footer>
       </form>
     </Dialog>

@@ -1,12 +1,13 @@
 // The opening balances and manual entries: lines of account, debit and credit that
 // must balance before they can be confirmed.
 
-import { useId, useState } from 'react';
+import { useState } from 'react';
 import { Plus, Trash2 } from 'lucide-react';
 import { newId } from '../../engine';
 import type { EntryLine, ManualEntry, Project } from '../../engine/types';
 import { Decimal } from '../../shared/decimal';
 import { Dialog } from '../components/Dialog';
+import { SubmitButton } from '../components/SubmitButton';
 import { TextField } from '../components/Fields';
 import { firstDayOf, formatMoney } from '../views/common/display';
 import type { Workspace } from '../workspace/useWorkspace';
@@ -72,7 +73,6 @@ export function EntryDialog({ workspace, project, kind }: { workspace: Workspace
   );
   const [concept, setConcept] = useState('');
   const [date, setDate] = useState(firstDayOf(project.period));
-  const reasonId = useId();
 
   const check = checkLines(lines);
   let reason = check.reason;
@@ -213,16 +213,9 @@ export function EntryDialog({ workspace, project, kind }: { workspace: Workspace
           </p>
         </div>
         <footer className="dialog-footer end">
-          <div className="dialog-submit">
-            {reason ? (
-              <p className="disabled-reason" id={reasonId}>
-                {reason}
-              </p>
-            ) : null}
-            <button type="submit" className="button primary" disabled={reason !== null} aria-describedby={reason ? reasonId : undefined}>
-              {opening ? 'Confirmar apertura' : 'Confirmar asiento'}
-            </button>
-          </div>
+          <SubmitButton blocked={reason}>
+            {opening ? 'Confirmar apertura' : 'Confirmar asiento'}
+          </SubmitButton>
         </footer>
       </form>
     </Dialog>

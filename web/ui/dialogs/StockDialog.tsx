@@ -1,10 +1,11 @@
 // One layer of initial stock: article, quantity and unit cost without VAT.
 
-import { useId, useState } from 'react';
+import { useState } from 'react';
 import { newId } from '../../engine';
 import type { Project } from '../../engine/types';
 import { Decimal } from '../../shared/decimal';
 import { Dialog } from '../components/Dialog';
+import { SubmitButton } from '../components/SubmitButton';
 import { TextField } from '../components/Fields';
 import { firstDayOf } from '../views/common/display';
 import type { Workspace } from '../workspace/useWorkspace';
@@ -19,7 +20,6 @@ export function StockDialog({ workspace, project }: { workspace: Workspace; proj
   const [productId, setProductId] = useState('');
   const [quantity, setQuantity] = useState('');
   const [unitCost, setUnitCost] = useState('');
-  const reasonId = useId();
   const reason =
     productId.trim() === ''
       ? 'Escribe el artículo o su clave.'
@@ -58,16 +58,9 @@ export function StockDialog({ workspace, project }: { workspace: Workspace; proj
           <TextField label="Costo unitario sin IVA" type="number" min="0" step="0.01" inputMode="decimal" value={unitCost} onValue={setUnitCost} />
         </div>
         <footer className="dialog-footer end">
-          <div className="dialog-submit">
-            {reason ? (
-              <p className="disabled-reason" id={reasonId}>
-                {reason}
-              </p>
-            ) : null}
-            <button type="submit" className="button primary" disabled={reason !== null} aria-describedby={reason ? reasonId : undefined}>
-              Agregar existencias
-            </button>
-          </div>
+          <SubmitButton blocked={reason}>
+            Agregar existencias
+          </SubmitButton>
         </footer>
       </form>
     </Dialog>
