@@ -291,3 +291,20 @@ test('tres prácticas a la vez con una que no es libro, y las recientes tras rei
   await page.keyboard.press('Enter');
   await recents.waitFor();
 }, { initScript: COUNT_WORKERS });
+
+// The review worker is abandoned after 120 seconds; the page's clock is shortened for that one
+// timer so that the test sees the abandonment without waiting two minutes.
+const SHORT_REVIEW_LIMIT = `(() => {
+  const original = window.setTimeout;
+  window.setTimeout = (handler, delay, ...rest) => original(handler, delay === 120000 ? 1 : delay, ...rest);
+})();`;
+
+test('una revisión que tarda demasiado se abandona, lo dice y deja la práctica en espera', async ({ page, baseUrl }) => {
+  await page.goto(baseUrl);
+  await page.getByRole('button', { name: 'Subir mi práctica' }).waitFor();
+  await dropFiles(page, [{ name: 'Lenta.xlsx', bytes: studentPractice() }]);
+  await page.getByRole('button', { name: 'Revisar mi práctica con este contexto' }).click();
+  await notice(page, 'Lenta.xlsx: La revisión tardó más de lo esperado. Prueba con una copia más pequeña del libro. El original permanece intacto.');
+  expectEqual(await stagedNames(page), ['Lenta.xlsx'], 'sigue en espera para reintentar');
+  expectEqual(await storedProjects(page), [], 'nada guardado');
+}, { initScript: SHORT_REVIEW_LIMIT });
