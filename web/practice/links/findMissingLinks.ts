@@ -9,6 +9,7 @@ import { createInsertionCheck } from './insertionCheck';
 import { findJournalBlocks } from './journalBlocks';
 import { findJournalRows } from './journalRows';
 import { normalizeLabel, sheetRoles } from './labels';
+import { outsideLineLabels } from './outsideLines';
 import { LINK_TEXTS, type LinkProposal } from './linkProposal';
 import { ProposalList } from './proposalList';
 import { statementProposals, trialBalanceLines } from './statementLinks';
@@ -21,7 +22,8 @@ export interface JournalReading {
 }
 
 export function readJournal(workbook: WorkbookModel, ranges: CellRanges = createCellRanges(workbook)): JournalReading {
-  return { ranges, journal: indexJournal(findJournalRows(ranges, findJournalBlocks(workbook))) };
+  const blocks = findJournalBlocks(workbook);
+  return { ranges, journal: indexJournal(findJournalRows(ranges, blocks), outsideLineLabels(workbook, blocks)) };
 }
 
 /** Whether a formula reads one of the given cells (by position, so blank cells count too). */

@@ -5,7 +5,7 @@ export { findMissingLinks, readJournal, type JournalReading } from './findMissin
 export { canInsertFormula, createInsertionCheck, type InsertionCheck } from './insertionCheck';
 export { buildAccountLink, indexJournal, literalCriterion, type AccountLink, type JournalIndex } from './accountLink';
 export { linkFinding, type LinkProposal, type LinkCode } from './linkProposal';
-export { findJournalBlocks, blockEnd, type JournalBlock } from './journalBlocks';
+export { findJournalBlocks, blockEnd, type JournalBlock, type JournalTable } from './journalBlocks';
 export { findJournalRows, type JournalRow } from './journalRows';
 export { findAccountBlocks, type AccountBlock, type ColumnRole } from './accountBlocks';
 export { isBlankCell, isAmountCell } from './cellTests';

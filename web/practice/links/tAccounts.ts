@@ -3,7 +3,7 @@ import type { SheetModel } from '../workbookModel';
 import type { AccountLink } from './accountLink';
 import { addressOf, cellAt, isBlankCell } from './cellTests';
 import { tAccountText, type LinkProposal } from './linkProposal';
-import type { Side } from './labels';
+import { isAccountCodeHeader, isAccountNameHeader, isPartialHeader, isTotalsLabel, normalizeLabel, sideHeader, type Side } from './labels';
 
 const COLUMN_SUM = /^\+?SUM\(\$?([A-Z]+)\$?(\d+):\$?([A-Z]+)\$?(\d+)\)$/i;
 
@@ -15,6 +15,15 @@ function columnSum(formula: string | undefined, column: number, row: number): { 
   const last = Number(m[4]);
   if (last !== row - 1 || first > last || first < 2) return undefined;
   return { first, last };
+}
+
+/**
+ * A table's column heading ("Debe", "Cuenta", "Saldo"…): the totals row of an empty ledger
+ * table sums its columns just like a T-account, but its columns are the table's, not an account.
+ */
+function isColumnHeading(text: string): boolean {
+  const label = normalizeLabel(text);
+  return sideHeader(label) !== undefined || isAccountNameHeader(label) || isAccountCodeHeader(label) || isPartialHeader(label) || isTotalsLabel(label);
 }
 
 /**
@@ -33,7 +42,7 @@ export function tAccountProposals(sheet: SheetModel, link: (title: string, side:
     const other = columnSum(neighbour?.formula?.replace(/\$/g, ''), column + 1, row);
     if (!other || other.first !== rows.first) continue;
     const title = cellAt(sheet, column, rows.first - 1);
-    if (!title || title.formula !== undefined || isBlankCell(title)) continue;
+    if (!title || title.formula !== undefined || isBlankCell(title) || isColumnHeading(title.value)) continue;
     let empty = true;
     for (let r = rows.first; r <= rows.last && empty; r++) {
       empty = isBlankCell(cellAt(sheet, column, r)) && isBlankCell(cellAt(sheet, column + 1, r));
