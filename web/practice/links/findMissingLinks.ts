@@ -22,8 +22,8 @@ export interface JournalReading {
 }
 
 export function readJournal(workbook: WorkbookModel, ranges: CellRanges = createCellRanges(workbook)): JournalReading {
-  const blocks = findJournalBlocks(workbook);
-  return { ranges, journal: indexJournal(findJournalRows(ranges, blocks), outsideLineLabels(workbook, blocks)) };
+  const rows = findJournalRows(ranges, findJournalBlocks(workbook));
+  return { ranges, journal: indexJournal(rows, outsideLineLabels(workbook, rows)) };
 }
 
 /** Whether a formula reads one of the given cells (by position, so blank cells count too). */
