@@ -1,3 +1,4 @@
+import { Decimal } from '../../shared/decimal';
 import { cellPosition, columnLetters } from '../cellAddress';
 import { scanReferences } from '../references';
 import type { CellRecord, SheetModel } from '../workbookModel';
@@ -264,4 +265,29 @@ function accountLink(index: JournalIndex, name: string, side: Side, wantedCode: 
     if (!sumTerm(first.journal.table, first.journal.account, first.account.value, new Set())) return undefined;
   }
   return { formula: terms.length === 1 ? terms[0] : `SUM(${terms.join(',')})`, source: sources.join(' + ') };
+}
+
+const FIGURE = /^[+-]?(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?$/;
+
+/**
+ * What the journal adds for one account and side, as the file stores its figures (typed
+ * numbers and the stored results of formulas): the same lines a link takes. Nothing when no
+ * link is proved or a figure cannot be read.
+ */
+export function journalTotal(journal: JournalIndex, accountName: string, side: Side, code?: string): Decimal | undefined {
+  if (!buildAccountLink(journal, accountName, side, code)) return undefined;
+  let total = new Decimal(0);
+  for (const row of matchingRows(journal, normalizeLabel(accountName), normalizeLabel(code ?? ''))) {
+    const block = row.journal;
+    let cell: CellRecord | undefined;
+    if (row.partial) {
+      if (row.partial.side !== side) continue;
+      cell = block.model.cells.get(row.partial.address);
+    } else cell = cellAt(block.model, side === 'debit' ? block.debit : block.credit, row.row);
+    if (isBlankCell(cell)) continue;
+    const text = cell!.value.trim();
+    if (cell!.type === 's' || cell!.type === 'inlineStr' || !FIGURE.test(text)) return undefined;
+    total = total.plus(text);
+  }
+  return total;
 }

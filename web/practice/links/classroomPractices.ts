@@ -116,10 +116,12 @@ function writeJournal(cells: Cells, shape: JournalShape, pólizas: readonly Poli
   };
   const header = (row: number) => shape.columns.forEach(([, text], i) => (cells[`${columnLetters(i + 1)}${row}`] = text));
   const sideLetters = (side: 'debit' | 'credit') => columnLetters(at(side));
-  const totals = (row: number, from: number, to: number, label: string) => {
+  // Formulas carry the result a spreadsheet program would have stored with them.
+  const totals = (row: number, from: number, to: number, label: string, sums: Record<'debit' | 'credit', Decimal>) => {
     set(shape.totalsIn ?? 'account', row, label);
-    for (const side of ['debit', 'credit'] as const) set(side, row, `=SUM(${sideLetters(side)}${from}:${sideLetters(side)}${to})`);
+    for (const side of ['debit', 'credit'] as const) set(side, row, { f: `SUM(${sideLetters(side)}${from}:${sideLetters(side)}${to})`, v: sums[side].toString() });
   };
+  const whole = { debit: new Decimal(0), credit: new Decimal(0) };
 
   let row = firstRow;
   if (!shape.headerPerPoliza) header(row++);
@@ -131,6 +133,7 @@ function writeJournal(cells: Cells, shape: JournalShape, pólizas: readonly Poli
       header(row++);
     }
     const first = row;
+    const sums = { debit: new Decimal(0), credit: new Decimal(0) };
     const line = (account: Account, concept: boolean) => {
       set('date', row, 46022 + poliza.day);
       set('number', row, number);
@@ -148,16 +151,22 @@ function writeJournal(cells: Cells, shape: JournalShape, pólizas: readonly Poli
           line(part.account, false);
           set('partial', row++, part.amount);
         }
-        set(entry.side, summaryRow, `=SUM(${partial}${summaryRow + 1}:${partial}${row - 1})`);
+        const amount = entry.parts.reduce((sum, part) => sum.plus(part.amount), new Decimal(0));
+        sums[entry.side] = sums[entry.side].plus(amount);
+        set(entry.side, summaryRow, { f: `SUM(${partial}${summaryRow + 1}:${partial}${row - 1})`, v: amount.toString() });
         return;
       }
       line(entry.account, concept);
       if (entry.debit !== undefined) set('debit', row, entry.debit);
       if (entry.credit !== undefined) set('credit', row, entry.credit);
+      sums.debit = sums.debit.plus(entry.debit ?? 0);
+      sums.credit = sums.credit.plus(entry.credit ?? 0);
       row++;
     });
     const last = row - 1;
-    if (shape.after === 'totals' || shape.after === 'totals and blank') totals(row++, first, last, 'Sumas iguales');
+    whole.debit = whole.debit.plus(sums.debit);
+    whole.credit = whole.credit.plus(sums.credit);
+    if (shape.after === 'totals' || shape.after === 'totals and blank') totals(row++, first, last, 'Sumas iguales', sums);
     if (shape.after === 'blank' || shape.after === 'totals and blank') row++;
   });
   if (shape.grandTotal) {
@@ -166,8 +175,8 @@ function writeJournal(cells: Cells, shape: JournalShape, pólizas: readonly Poli
     const credit = sideLetters('credit');
     set(shape.totalsIn ?? 'account', row, 'Total');
     const lines = (letters: string) => `SUMIF(${columnLetters(at(shape.totalsIn ?? 'account'))}${journalStart}:${columnLetters(at(shape.totalsIn ?? 'account'))}${row - 1},"<>Sumas iguales",${letters}${journalStart}:${letters}${row - 1})`;
-    set('debit', row, `=${lines(debit)}`);
-    set('credit', row, `=${lines(credit)}`);
+    set('debit', row, { f: lines(debit), v: whole.debit.toString() });
+    set('credit', row, { f: lines(credit), v: whole.credit.toString() });
     row++;
   }
   return row;
