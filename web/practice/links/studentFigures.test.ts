@@ -2,7 +2,7 @@ import fc from 'fast-check';
 import { describe, expect, it } from 'vitest';
 import { Decimal } from '../../shared/decimal';
 import type { CellSpec } from '../testing/workbookFixture';
-import { classroomPractice, randomClassroomPractice, type Line } from './classroomPractices';
+import { classroomPractice, LAYOUTS, randomClassroomPractice, type Line } from './classroomPractices';
 import { accountNature, checkStudentFigures, money } from './index';
 import { practice, table } from './practiceFixture';
 
@@ -97,6 +97,10 @@ describe('trial balances and typed figures', () => {
 });
 
 describe('student figures over random classroom practices', () => {
+  it.each(LAYOUTS.map((layout) => [layout.name, layout] as const))('raise nothing on the complete practice “%s”', (_, layout) => {
+    expect(checkStudentFigures(practice(classroomPractice(layout, layout.pólizas, true).sheets))).toEqual([]);
+  });
+
   const errors = (sheets: ReturnType<typeof classroomPractice>['sheets']) => checkStudentFigures(practice(sheets)).filter((f) => f.severity === 'error');
 
   it('finds nothing wrong in a balanced journal and the trial balance derived from it, and exactly what one changed amount causes', () => {

@@ -103,12 +103,12 @@ function pólizasOf(table: JournalTable): Poliza[] {
   const read = labelReader();
   // The totals line that closes the table lies just below it.
   const end = table.end + 1;
-  const totalsRows: number[] = [];
+  const totalsRows = new Set<number>();
   for (let row = table.start; row <= end; row++) {
     const cell = cellAt(sheet, table.account, row);
-    if (cell && cell.formula === undefined && cell.value !== '' && isTotalsLabel(read(cell.value))) totalsRows.push(row);
+    if (cell && cell.formula === undefined && cell.value !== '' && isTotalsLabel(read(cell.value))) totalsRows.add(row);
   }
-  const byTotals = totalsRows.length > 0;
+  const byTotals = totalsRows.size > 0;
   const parts: Poliza[] = [];
   let open: Poliza | undefined;
   const close = (totalsRow?: number) => {
@@ -119,7 +119,7 @@ function pólizasOf(table: JournalTable): Poliza[] {
     open = undefined;
   };
   for (let row = table.start; row <= end; row++) {
-    if (totalsRows.includes(row)) {
+    if (totalsRows.has(row)) {
       close(row);
       continue;
     }

@@ -2,7 +2,7 @@ import { cellKey, cellPosition } from '../cellAddress';
 import { checkWorkbook, reviewStats, type WorkbookReview } from '../checkWorkbook';
 import { REVIEW_SHEET, type Finding } from '../findings';
 import { brokenReferenceSpans } from '../formulaText';
-import { canInsertFormula, checkStudentFigures, findJournalBlocks, findMissingLinks, isBlankCell, isHeaderCell, linkFinding, type JournalBlock, type LinkProposal } from '../links';
+import { canInsertFormula, checkStudentFigures, findJournalBlocks, findMissingLinks, isBlankCell, isHeaderCell, linkFinding, readJournal, type JournalBlock, type LinkProposal } from '../links';
 import { readWorkbook } from '../readWorkbook';
 import type { WorkbookModel } from '../workbookModel';
 import { readAnswerReference } from './answerReference';
@@ -131,10 +131,11 @@ function applyYearAnswers(workbook: WorkbookModel, before: WorkbookReview, answe
 export async function reviewPractice(bytes: Uint8Array, filename: string, answers: Answers): Promise<PracticeReviewResult> {
   const workbook = readWorkbook(bytes);
   const source = packageSource(bytes, workbook);
-  const proposals = findMissingLinks(workbook);
+  const reading = readJournal(workbook);
+  const proposals = findMissingLinks(workbook, reading);
   // The student's typed figures are the same before and after the copy's edits, which only
   // fill blank cells: they are judged once, on the original.
-  const figures = checkStudentFigures(workbook);
+  const figures = checkStudentFigures(workbook, reading);
   const before = reviewWithLinks(workbook, filename, proposals, figures);
   const edits: Edits = {
     changes: applyBaseRepairs(workbook, before.findings, writeCellFormula, (finding) => !finding.code.startsWith('STUDENT_')),
