@@ -26,20 +26,25 @@ function measure(label: string, data: Uint8Array, runs: number) {
   const first = findMissingLinks(workbook);
   const withFormula = first.filter((p) => p.formula !== undefined).length;
   const times: number[] = [];
+  // Processor time of each run (user and system), which other work on the machine does not inflate.
+  const cpuTimes: number[] = [];
   let heapGrowth = 0;
   for (let i = 0; i < runs; i++) {
     gc();
     const base = process.memoryUsage().heapUsed;
     const start = performance.now();
+    const cpu = process.cpuUsage();
     const result = findMissingLinks(workbook);
     times.push(performance.now() - start);
+    const used = process.cpuUsage(cpu);
+    cpuTimes.push((used.user + used.system) / 1000);
     heapGrowth = Math.max(heapGrowth, process.memoryUsage().heapUsed - base);
     if (result.length !== first.length) throw new Error('resultado distinto entre corridas');
   }
   workbook = undefined;
   const t = median(times);
   console.log(
-    `  ${label.padEnd(34)} ${mb(data.length).padStart(6)}: mediana ${(t / 1000).toFixed(2)} s` +
+    `  ${label.padEnd(34)} ${mb(data.length).padStart(6)}: mediana ${(t / 1000).toFixed(2)} s (procesador ${(median(cpuTimes) / 1000).toFixed(2)} s)` +
       `  (${first.length} hallazgos, ${withFormula} con fórmula; el montículo crece ${mb(heapGrowth)} durante una corrida)`,
   );
   return t;

@@ -11,14 +11,18 @@ import { readWorkbook } from '../readWorkbook';
 import { reviewPractice, type PracticeReviewResult } from '../repair';
 import { buildWorkbook } from '../testing/workbookFixture';
 import type { WorkbookModel } from '../workbookModel';
+import { professionalPractice, tradingCompany } from './accountantWorkbooks';
 import { classroomPractice, LAYOUTS, randomClassroomPractice, type ClassroomPractice } from './classroomPractices';
+import { checkStudentFigures } from './index';
 
 // The practice review judged as a student meets it: practices in the layouts taught in class,
 // journal complete and every derived amount erased, go through the whole review; LibreOffice
 // opens each corrected copy, recalculates every formula and saves it, and each erased figure
 // is read back. A figure that comes back with another amount is a wrong total in the student's
 // workbook and must never happen; a figure that does not come back must be a pending question.
-// All copies go through one start of LibreOffice, which costs seconds.
+// Workbooks kept the way accountants keep them are written as flat OpenDocument files and saved
+// as .xlsx by LibreOffice in the same run, for the checks of the student's own figures.
+// All files go through one start of LibreOffice, which costs seconds.
 
 const SOFFICE = '/usr/bin/soffice';
 const RECALCULATE_ON_LOAD = `<?xml version="1.0" encoding="UTF-8"?>
@@ -41,6 +45,8 @@ const samples = fc.sample(randomClassroomPractice, { numRuns: 3, seed: 2026 });
 
 const cases: Case[] = [];
 const recalculated = new Map<string, WorkbookModel>();
+const ACCOUNTANTS = { comercializadora: tradingCompany, despacho: professionalPractice };
+const accountants = new Map<string, WorkbookModel>();
 const hasLibreOffice = existsSync(SOFFICE);
 let folder = '';
 
@@ -66,6 +72,11 @@ beforeAll(async () => {
       return file;
     }),
   );
+  for (const [name, write] of Object.entries(ACCOUNTANTS)) {
+    const file = join(folder, 'copias', `${name}.fods`);
+    await writeFile(file, write());
+    files.push(file);
+  }
   await promisify(execFile)(
     SOFFICE,
     [`-env:UserInstallation=file://${profile}`, '--headless', '--norestore', '--convert-to', 'xlsx', '--outdir', join(folder, 'abiertas'), ...files],
@@ -74,6 +85,10 @@ beforeAll(async () => {
   for (let i = 0; i < cases.length; i++) {
     const file = join(folder, 'abiertas', `practica${i}.xlsx`);
     if (existsSync(file)) recalculated.set(cases[i].name, readWorkbook(new Uint8Array(await readFile(file))));
+  }
+  for (const name of Object.keys(ACCOUNTANTS)) {
+    const file = join(folder, 'abiertas', `${name}.xlsx`);
+    if (existsSync(file)) accountants.set(name, readWorkbook(new Uint8Array(await readFile(file))));
   }
 }, 240_000);
 
@@ -133,6 +148,30 @@ describe.skipIf(!hasLibreOffice)('classroom layouts recalculated by LibreOffice'
     // Every journal line after the first póliza counts: the first layout links every account of its balanza.
     const first = rows[0];
     expect(first.t.recalled).toBe(first.t.erased);
+  });
+});
+
+describe.skipIf(!hasLibreOffice)('the student-figure checks on accountants’ workbooks saved by LibreOffice', () => {
+  const report = (name: string) => {
+    const workbook = accountants.get(name);
+    if (!workbook) throw new Error(`LibreOffice no guardó ${name}`);
+    const found = checkStudentFigures(workbook);
+    console.log([`Hallazgos en ${name}:`, ...found.map((f) => `  ${f.code} ${f.sheet}!${f.cell} (${f.severity}): ${f.message}`)].join('\n'));
+    return { workbook, found };
+  };
+
+  it('find nothing wrong in a trading company’s pólizas, trial balance and statements', () => {
+    const { workbook, found } = report('comercializadora');
+    expect(found).toEqual([]);
+    // LibreOffice stored the results of the totals lines and statements: there was something to judge.
+    expect(workbook.sheets.find((s) => s.name === 'Pólizas de diario')!.cells.get('D9')).toMatchObject({ formula: 'SUM(D6:D8)', value: '29000' });
+  });
+
+  it('warn of the overdrawn bank account of a professional’s month, and of nothing else', () => {
+    const { workbook, found } = report('despacho');
+    expect(found.map((f) => `${f.code} ${f.sheet}!${f.cell} ${f.severity}`)).toEqual(['STUDENT_CONTRARY_BALANCE Balanza!F5 warning']);
+    expect(found[0].message).toBe('Bancos tiene saldo acreedor de 2,000.00; su saldo habitual es deudor.');
+    expect(workbook.sheets.find((s) => s.name === 'Balanza')!.cells.get('D5')?.value).toBe('12000');
   });
 });
 
