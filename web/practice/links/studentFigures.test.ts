@@ -38,6 +38,19 @@ describe('pólizas that do not balance', () => {
       [],
     ],
     ['a figure that cannot be read: not judged', plain, { 5: ['Bancos', { f: 'SUM(Z1:Z2)' }], 6: ['Capital', null, 900] }, []],
+    [
+      'two pólizas told apart by their numbers, each wrong though the journal balances',
+      ['No.', 'Cuenta', 'Debe', 'Haber'],
+      { 5: [1, 'Bancos', 10], 6: [1, 'Capital', null, 9], 7: [2, 'Caja', 5], 8: [2, 'Bancos', null, 6] },
+      ['STUDENT_POLIZA_UNBALANCED Diario!B6', 'STUDENT_POLIZA_UNBALANCED Diario!B8'],
+    ],
+    ['a column that numbers every line, not the pólizas', ['No.', 'Cuenta', 'Debe', 'Haber'], { 5: [1, 'Bancos', 10], 6: [2, 'Capital', null, 10] }, []],
+    [
+      'póliza numbers and totals lines together',
+      ['Póliza', 'Cuenta', 'Debe', 'Haber'],
+      { 5: [1, 'Bancos', 10], 6: [1, 'Capital', null, 10], 7: [null, 'Suma', 10, 10], 8: [2, 'Caja', 5], 9: [2, 'Bancos', null, 5], 10: [null, 'Suma', 5, 5] },
+      [],
+    ],
   ])('%s', (_, header, rows, expected) => {
     expect(codes({ Diario: table({ 4: header, ...rows }) })).toEqual(expected);
   });

@@ -98,7 +98,7 @@ interface Poliza {
  * blank rows, titles and repeated headers do, and a part that does not balance is joined to the
  * next (a póliza split by a page break balances only as a whole).
  */
-function pólizasOf(table: JournalTable): Poliza[] {
+function pólizasOf(table: JournalTable, headerRow: number): Poliza[] {
   const sheet = table.model;
   const read = labelReader();
   // The totals line that closes the table lies just below it.
@@ -109,6 +109,8 @@ function pólizasOf(table: JournalTable): Poliza[] {
     if (cell && cell.formula === undefined && cell.value !== '' && isTotalsLabel(read(cell.value))) totalsRows.add(row);
   }
   const byTotals = totalsRows.size > 0;
+  const numbers = byTotals ? undefined : entryNumberColumn(table, headerRow);
+  let number = '';
   const parts: Poliza[] = [];
   let open: Poliza | undefined;
   const close = (totalsRow?: number) => {
@@ -130,10 +132,18 @@ function pólizasOf(table: JournalTable): Poliza[] {
     const written = (cell: CellRecord | undefined) => isAmountCell(cell) || (cell !== undefined && cell.formula === undefined && /\d/.test(cell.value));
     const line = isAccountNameCell(accountCell, read) && !isAccountNameHeader(read(accountCell.value)) && (written(debitCell) || written(creditCell));
     if (!line) {
-      // A sub-account's partial amount belongs to the póliza of its summary line.
+      // A sub-account's partial amount belongs to the póliza of its summary line; with entry
+      // numbers, only a new number starts a póliza.
       const partial = table.partial !== undefined && isAmountCell(cellAt(sheet, table.partial, row));
-      if (!byTotals && !partial) close();
+      if (!byTotals && !partial && numbers === undefined) close();
       continue;
+    }
+    if (numbers !== undefined) {
+      const written = cellAt(sheet, numbers, row)?.value.trim() ?? '';
+      if (written !== '' && written !== number) {
+        close();
+        number = written;
+      }
     }
     open ??= { first: row, last: row, debit: new Decimal(0), credit: new Decimal(0), unreadable: false };
     open.last = row;
@@ -145,7 +155,7 @@ function pólizasOf(table: JournalTable): Poliza[] {
     }
   }
   close();
-  if (byTotals) return parts;
+  if (byTotals || numbers !== undefined) return parts;
   // Without totals lines, a part that does not balance continues in the next one.
   const joined: Poliza[] = [];
   for (const part of parts) {
@@ -160,10 +170,10 @@ function pólizasOf(table: JournalTable): Poliza[] {
   return joined;
 }
 
-function checkPólizas(tables: readonly JournalTable[], found: FindingList): void {
-  for (const table of tables) {
+function checkPólizas(tables: ReadonlyMap<JournalTable, number>, found: FindingList): void {
+  for (const [table, headerRow] of tables) {
     const sheet = table.model;
-    for (const poliza of pólizasOf(table)) {
+    for (const poliza of pólizasOf(table, headerRow)) {
       if (poliza.unreadable) continue;
       const rows = poliza.first === poliza.last ? `la fila ${poliza.first}` : `las filas ${poliza.first} a ${poliza.last}`;
       if (!toCents(poliza.debit).equals(toCents(poliza.credit))) {
@@ -188,6 +198,33 @@ function checkPólizas(tables: readonly JournalTable[], found: FindingList): voi
       }
     }
   }
+}
+
+const ENTRY_NUMBER = /^(?:(?:no|num|numero)(?: de)? )?(?:poliza|asiento)$|^(?:no|num|numero)$/;
+
+/**
+ * The column of póliza numbers, headed "Póliza", "No.", "Número de póliza" or "Asiento" in the
+ * header row or the row above; only when some number stands on more than one line, since a
+ * column that numbers every line is a line counter, not the póliza's number.
+ */
+function entryNumberColumn(table: JournalTable, headerRow: number): number | undefined {
+  const sheet = table.model;
+  const own = new Set([table.account, table.code, table.partial, table.debit, table.credit]);
+  for (let column = 1; column <= Math.max(table.debit, table.credit) + 6; column++) {
+    if (own.has(column)) continue;
+    const headed = [headerRow, headerRow - 1].some((row) => {
+      const cell = cellAt(sheet, column, row);
+      return cell !== undefined && cell.formula === undefined && ENTRY_NUMBER.test(normalizeLabel(cell.value));
+    });
+    if (!headed) continue;
+    let previous = '';
+    for (let row = table.start; row <= table.end; row++) {
+      const value = cellAt(sheet, column, row)?.value.trim() ?? '';
+      if (value !== '' && value === previous) return column;
+      if (value !== '') previous = value;
+    }
+  }
+  return undefined;
 }
 
 const PAIRS: { debit: ColumnRole; credit: ColumnRole; words: string }[] = [
@@ -320,8 +357,9 @@ function checkNatures(block: AccountBlock, found: FindingList): void {
  */
 export function checkStudentFigures(workbook: WorkbookModel, reading: JournalReading = readJournal(workbook)): Finding[] {
   const found = new FindingList();
-  const tables: JournalTable[] = [];
-  for (const row of reading.journal.rows) if (!tables.includes(row.journal.table)) tables.push(row.journal.table);
+  // Each table with the header row of its first part.
+  const tables = new Map<JournalTable, number>();
+  for (const row of reading.journal.rows) if (!tables.has(row.journal.table)) tables.set(row.journal.table, row.journal.row);
   checkPólizas(tables, found);
   for (const block of findAccountBlocks(workbook)) {
     if (block.ambiguous) continue;
