@@ -84,6 +84,18 @@ describe('trial balances and typed figures', () => {
     expect(codes({ Diario: journal, 'Balanza de comprobación': balanza(rows) })).toEqual(expected);
   });
 
+  it('compares the typed movements of a T-account with the journal, at the side’s total', () => {
+    const tAccount = (debits: number[]) => {
+      const cells: Record<string, CellSpec> = { A2: 'Bancos', A6: '=SUM(A3:A5)', B6: '=SUM(B3:B5)' };
+      debits.forEach((amount, i) => (cells[`A${3 + i}`] = amount));
+      return cells;
+    };
+    expect(findings({ Diario: journal, 'Esquemas de mayor': tAccount([500, 400]) })).toEqual([]);
+    expect(findings({ Diario: journal, 'Esquemas de mayor': tAccount([500, 500]) })).toEqual([
+      { code: 'STUDENT_FIGURE_MISMATCH', at: 'Esquemas de mayor!A6', message: 'Bancos · Debe: 1,000.00 en el esquema de mayor; el diario suma 900.00 (Diario!B5:B6).' },
+    ]);
+  });
+
   it('warns of a balance against the account’s usual nature, once per cell', () => {
     const found = codes({
       Diario: table({ 4: ['Cuenta', 'Debe', 'Haber'], 5: ['Proveedores', 500], 6: ['Bancos', null, 500] }),

@@ -6,7 +6,8 @@ import { buildAccountLink, journalTotal } from './accountLink';
 import { addressOf, cellAt, isAccountNameCell, isAmountCell, isBlankCell } from './cellTests';
 import { readJournal, type JournalReading } from './findMissingLinks';
 import type { JournalTable } from './journalBlocks';
-import { isAccountNameHeader, isTotalsLabel, labelReader, normalizeLabel, type Side } from './labels';
+import { isAccountNameHeader, isTotalsLabel, labelReader, normalizeLabel, sheetRoles, type Side } from './labels';
+import { findTAccounts } from './tAccounts';
 import { accountNature } from './natures';
 
 // The accounting of the student's own figures, beyond formulas: pólizas that do not balance,
@@ -330,6 +331,39 @@ function checkTypedFigures(block: AccountBlock, reading: JournalReading, found: 
   }
 }
 
+/** T-accounts whose movements are typed: each side's sum against the journal's total. */
+function checkTAccounts(workbook: WorkbookModel, reading: JournalReading, found: FindingList): void {
+  for (const sheet of workbook.sheets) {
+    if (!sheetRoles(sheet.name).ledger) continue;
+    for (const t of findTAccounts(sheet)) {
+      for (const [column, side] of [[t.column, 'debit'], [t.column + 1, 'credit']] as const) {
+        let sum = new Decimal(0);
+        let typed = 0;
+        let readable = true;
+        for (let row = t.first; row <= t.last && readable; row++) {
+          const cell = cellAt(sheet, column, row);
+          if (isBlankCell(cell)) continue;
+          if (!isTyped(cell)) readable = false;
+          else {
+            sum = sum.plus(figureOf(cell)!);
+            typed++;
+          }
+        }
+        if (!readable || typed === 0) continue;
+        const link = buildAccountLink(reading.journal, t.title.value, side);
+        const total = link && journalTotal(reading.journal, t.title.value, side);
+        if (!link || total === undefined || toCents(total).equals(toCents(sum))) continue;
+        found.add(
+          'STUDENT_FIGURE_MISMATCH',
+          sheet.name,
+          addressOf(column, t.totalRow),
+          `${t.title.value.trim()} · ${side === 'debit' ? 'Debe' : 'Haber'}: ${money(sum)} en el esquema de mayor; el diario suma ${money(total)} (${link.source}).`,
+        );
+      }
+    }
+  }
+}
+
 function checkNatures(block: AccountBlock, found: FindingList): void {
   if (block.balanceDebit === undefined || block.balanceCredit === undefined) return;
   const sheet = block.model;
@@ -351,8 +385,8 @@ function checkNatures(block: AccountBlock, found: FindingList): void {
 /**
  * The findings about the student's own figures, one per cell: pólizas that do not balance and
  * totals lines that are not their sums, trial balances that do not square and balances that do
- * not follow from their movements, typed figures of ledgers and trial balances that disagree
- * with the journal's total of that account and side, and balances contrary to the account's
+ * not follow from their movements, typed figures of ledgers, T-accounts and trial balances that
+ * disagree with the journal's total of that account and side, and balances contrary to the account's
  * usual nature. Nothing is rewritten.
  */
 export function checkStudentFigures(workbook: WorkbookModel, reading: JournalReading = readJournal(workbook)): Finding[] {
@@ -361,6 +395,7 @@ export function checkStudentFigures(workbook: WorkbookModel, reading: JournalRea
   const tables = new Map<JournalTable, number>();
   for (const row of reading.journal.rows) if (!tables.has(row.journal.table)) tables.set(row.journal.table, row.journal.row);
   checkPólizas(tables, found);
+  checkTAccounts(workbook, reading, found);
   for (const block of findAccountBlocks(workbook)) {
     if (block.ambiguous) continue;
     checkTypedFigures(block, reading, found);

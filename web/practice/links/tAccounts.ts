@@ -1,5 +1,5 @@
 import { cellPosition, columnNumber } from '../cellAddress';
-import type { SheetModel } from '../workbookModel';
+import type { CellRecord, SheetModel } from '../workbookModel';
 import type { AccountLink } from './accountLink';
 import { addressOf, cellAt, isBlankCell } from './cellTests';
 import { tAccountText, type LinkProposal } from './linkProposal';
@@ -26,13 +26,22 @@ function isColumnHeading(text: string): boolean {
   return sideHeader(label) !== undefined || isAccountNameHeader(label) || isAccountCodeHeader(label) || isPartialHeader(label) || isTotalsLabel(label);
 }
 
+/** A T-account drawn on a ledger sheet: its title, its two columns, its movement rows and the row of its totals. */
+export interface TAccount {
+  title: CellRecord;
+  /** The debit column; the credit column is the next one. */
+  column: number;
+  first: number;
+  last: number;
+  totalRow: number;
+}
+
 /**
- * Empty T-accounts of a ledger sheet: a pair of column totals, SUM over the same rows just
- * above them, under a typed title, with nothing written in between. Each side's first cell
- * is proposed, linked to the journal lines of the title's account when that is proved.
+ * The T-accounts of a ledger sheet: a pair of column totals, SUM over the same rows just above
+ * them, under a typed title that is not a table's column heading.
  */
-export function tAccountProposals(sheet: SheetModel, link: (title: string, side: Side) => AccountLink | undefined): LinkProposal[] {
-  const proposals: LinkProposal[] = [];
+export function findTAccounts(sheet: SheetModel): TAccount[] {
+  const found: TAccount[] = [];
   for (const cell of sheet.cells.values()) {
     if (!cell.formula) continue;
     const { column, row } = cellPosition(cell.address);
@@ -43,8 +52,21 @@ export function tAccountProposals(sheet: SheetModel, link: (title: string, side:
     if (!other || other.first !== rows.first) continue;
     const title = cellAt(sheet, column, rows.first - 1);
     if (!title || title.formula !== undefined || isBlankCell(title) || isColumnHeading(title.value)) continue;
+    found.push({ title, column, first: rows.first, last: rows.last, totalRow: row });
+  }
+  return found;
+}
+
+/**
+ * Empty T-accounts of a ledger sheet, with nothing written between title and totals. Each
+ * side's first cell is proposed, linked to the journal lines of the title's account when that
+ * is proved.
+ */
+export function tAccountProposals(sheet: SheetModel, link: (title: string, side: Side) => AccountLink | undefined): LinkProposal[] {
+  const proposals: LinkProposal[] = [];
+  for (const { title, column, first, last } of findTAccounts(sheet)) {
     let empty = true;
-    for (let r = rows.first; r <= rows.last && empty; r++) {
+    for (let r = first; r <= last && empty; r++) {
       empty = isBlankCell(cellAt(sheet, column, r)) && isBlankCell(cellAt(sheet, column + 1, r));
     }
     if (!empty) continue;
@@ -52,7 +74,7 @@ export function tAccountProposals(sheet: SheetModel, link: (title: string, side:
       const found = link(title.value, side);
       const proposal: LinkProposal = {
         sheet: sheet.name,
-        address: addressOf(at, rows.first),
+        address: addressOf(at, first),
         code: 'STUDENT_MISSING_LINK',
         ...tAccountText(title.value, side),
       };
