@@ -29,6 +29,8 @@ export interface JournalIndex {
   sheetReaders: Set<JournalRow>;
   /** Normalised texts written on journal-sheet lines that no journal table takes in. */
   strays: ReadonlySet<string>;
+  /** Journal rows whose account name or code is among those texts. */
+  strayNamed: ReadonlySet<JournalRow>;
   /** Links already built from this index, by normalised name, code and side. */
   built: Map<string, AccountLink | undefined>;
 }
@@ -53,15 +55,18 @@ export function indexJournal(rows: readonly JournalRow[], strays: ReadonlySet<st
   const codesByName = new Map<string, Set<string>>();
   const sheetReaders = new Set<JournalRow>();
   const tableOrder = new Map<JournalTable, number>();
+  const strayNamed = new Set<JournalRow>();
   const read = labelReader();
   for (const row of rows) {
     const table = row.journal.table;
     if (!tableOrder.has(table)) tableOrder.set(table, tableOrder.size);
     const name = read(row.account.value);
     push(byName, name, row);
+    if (strays.has(name)) strayNamed.add(row);
     if (hasCode(row)) {
       const code = read(row.code!.value);
       push(byCode, code, row);
+      if (strays.has(code)) strayNamed.add(row);
       if (code !== '') {
         const codes = codesByName.get(name) ?? new Set<string>();
         codes.add(code);
@@ -79,6 +84,7 @@ export function indexJournal(rows: readonly JournalRow[], strays: ReadonlySet<st
     codesByName,
     sheetReaders,
     strays,
+    strayNamed,
     built: new Map(),
     linesByText(table, column) {
       let columns = texts.get(table);
@@ -186,8 +192,7 @@ function readsAcrossSheets(index: JournalIndex, rows: readonly JournalRow[]): bo
 function writtenOutsideTables(index: JournalIndex, name: string, wantedCode: string, rows: readonly JournalRow[]): boolean {
   if (index.strays.size === 0) return false;
   if (index.strays.has(name) || (wantedCode !== '' && index.strays.has(wantedCode))) return true;
-  const read = labelReader();
-  return rows.some((row) => index.strays.has(read(row.account.value)) || (hasCode(row) && index.strays.has(read(row.code!.value))));
+  return index.strayNamed.size > 0 && rows.some((row) => index.strayNamed.has(row));
 }
 
 /**
@@ -236,7 +241,7 @@ function accountLink(index: JournalIndex, name: string, side: Side, wantedCode: 
   };
 
   for (const table of tables) {
-    const own = rows.filter((row) => row.journal.table === table);
+    const own = tables.length === 1 ? rows : rows.filter((row) => row.journal.table === table);
     // Labels compared as a conditional sum compares them: without regard to case.
     const labels = new Map<string, { text: string; column: number; rows: Set<number> }>();
     for (const row of own) {

@@ -43,7 +43,7 @@ function holds(sorted: readonly number[], value: number): boolean {
 /**
  * The texts of every line written on a journal sheet that its journal tables do not take in:
  * a row outside the tables, a row inside one that is not one of its lines (a póliza in other
- * columns), or the part of a line outside the table's own columns (a summary beside it), when
+ * columns), or the part of a line right of the table's columns (a summary beside it), when
  * it reads as an amount with a label before it. Such a line may be an account's movement that
  * no sum over the tables would take (a póliza under a header of another shape, past the rows
  * where headers are looked for, beside the table, on a journal sheet whose header was not
@@ -67,7 +67,8 @@ export function outsideLineLabels(workbook: WorkbookModel, lines: readonly Journ
     // One pass over the sheet's cells, which come row by row; each row is judged when it ends.
     let current = 0;
     let inTable = false;
-    let own: JournalTable | undefined;
+    // On a line of a table, the columns up to the table's last one are the table's reading.
+    let ownUpTo = 0;
     let cells: CellRecord[] = [];
     let columns: number[] = [];
     const judge = () => {
@@ -86,12 +87,11 @@ export function outsideLineLabels(workbook: WorkbookModel, lines: readonly Journ
         current = row;
         const table = tables.find((t) => row >= t.start && row <= t.end);
         inTable = table !== undefined;
-        // On a line of a table, its own columns are the table's reading; the rest is judged.
-        own = table && holds(lineRows, row) ? table : undefined;
+        ownUpTo = table && holds(lineRows, row) ? Math.max(table.account, table.code ?? 0, table.partial ?? 0, table.debit, table.credit) : 0;
         cells = [];
         columns = [];
       }
-      if (own && (column === own.account || column === own.code || column === own.partial || column === own.debit || column === own.credit)) continue;
+      if (column <= ownUpTo) continue;
       if (isBlankCell(cell)) continue;
       cells.push(cell);
       columns.push(column);
