@@ -62,14 +62,25 @@ const toCents = (value: Decimal) => value.toDecimalPlaces(2, Decimal.ROUND_HALF_
 
 const NUMBER = /^[+-]?(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?$/;
 
-/** The figure a cell shows: a typed number or a formula's stored result; nothing when there is none. */
-function figureOf(cell: CellRecord | undefined): Decimal | undefined {
+/** The text of the figure a cell shows (a typed number or a formula's stored result), if it shows one. */
+function figureText(cell: CellRecord | undefined): string | undefined {
   if (cell === undefined || cell.type === 's' || cell.type === 'inlineStr' || cell.type === 'str' || cell.type === 'e') return undefined;
   const text = cell.value.trim();
-  return NUMBER.test(text) ? new Decimal(text) : undefined;
+  return NUMBER.test(text) ? text : undefined;
 }
 
-const isTyped = (cell: CellRecord | undefined): cell is CellRecord => cell !== undefined && cell.formula === undefined && figureOf(cell) !== undefined;
+/** The figure a cell shows; nothing when there is none. */
+function figureOf(cell: CellRecord | undefined): Decimal | undefined {
+  const text = figureText(cell);
+  return text === undefined ? undefined : new Decimal(text);
+}
+
+/** An amount, or a figure typed as text (still the student's amount, though it cannot be added). */
+function writtenFigure(cell: CellRecord | undefined): boolean {
+  return isAmountCell(cell) || (cell !== undefined && cell.formula === undefined && /\d/.test(cell.value));
+}
+
+const isTyped = (cell: CellRecord | undefined): cell is CellRecord => cell !== undefined && cell.formula === undefined && figureText(cell) !== undefined;
 
 class FindingList {
   readonly items: Finding[] = [];
@@ -83,6 +94,27 @@ class FindingList {
     this.items.push({ id: `${code}:${sheet}:${cell}`, code, severity, sheet, cell, message, suggestion, repairable: false });
   }
 }
+
+/**
+ * An exact running sum of many amounts: plain decimal texts of up to nine decimals are added as
+ * whole billionths (integers), anything else through the decimal type. Adding a journal's
+ * hundreds of thousands of lines this way keeps it exact and quick.
+ */
+class Sum {
+  private units = 0n;
+  private rest: Decimal | undefined;
+  add(text: string): void {
+    const m = PLAIN.exec(text);
+    if (m) this.units += BigInt(`${m[1]}${m[2]}${(m[3] ?? '').padEnd(9, '0')}`);
+    else this.rest = (this.rest ?? new Decimal(0)).plus(text);
+  }
+  value(): Decimal {
+    const units = new Decimal(this.units.toString()).div(1e9);
+    return this.rest ? units.plus(this.rest) : units;
+  }
+}
+
+const PLAIN = /^([+-]?)(\d+)(?:\.(\d{1,9}))?$/;
 
 interface Poliza {
   first: number;
@@ -113,12 +145,9 @@ function pólizasOf(table: JournalTable, headerRow: number): Poliza[] {
   const numbers = byTotals ? undefined : entryNumberColumn(table, headerRow);
   let number = '';
   const parts: Poliza[] = [];
-  let open: Poliza | undefined;
+  let open: { first: number; last: number; debit: Sum; credit: Sum; unreadable: boolean; totalsRow?: number } | undefined;
   const close = (totalsRow?: number) => {
-    if (open) {
-      if (totalsRow !== undefined) open.totalsRow = totalsRow;
-      parts.push(open);
-    }
+    if (open) parts.push({ first: open.first, last: open.last, debit: open.debit.value(), credit: open.credit.value(), unreadable: open.unreadable, totalsRow });
     open = undefined;
   };
   for (let row = table.start; row <= end; row++) {
@@ -129,9 +158,7 @@ function pólizasOf(table: JournalTable, headerRow: number): Poliza[] {
     const accountCell = cellAt(sheet, table.account, row);
     const debitCell = cellAt(sheet, table.debit, row);
     const creditCell = cellAt(sheet, table.credit, row);
-    // A figure typed as text is still the student's amount: the póliza is then not judged.
-    const written = (cell: CellRecord | undefined) => isAmountCell(cell) || (cell !== undefined && cell.formula === undefined && /\d/.test(cell.value));
-    const line = isAccountNameCell(accountCell, read) && !isAccountNameHeader(read(accountCell.value)) && (written(debitCell) || written(creditCell));
+    const line = (writtenFigure(debitCell) || writtenFigure(creditCell)) && isAccountNameCell(accountCell, read) && !isAccountNameHeader(read(accountCell.value));
     if (!line) {
       // A sub-account's partial amount belongs to the póliza of its summary line; with entry
       // numbers, only a new number starts a póliza.
@@ -146,13 +173,13 @@ function pólizasOf(table: JournalTable, headerRow: number): Poliza[] {
         number = written;
       }
     }
-    open ??= { first: row, last: row, debit: new Decimal(0), credit: new Decimal(0), unreadable: false };
+    open ??= { first: row, last: row, debit: new Sum(), credit: new Sum(), unreadable: false };
     open.last = row;
-    for (const [cell, side] of [[debitCell, 'debit'], [creditCell, 'credit']] as const) {
-      if (!written(cell)) continue;
-      const figure = figureOf(cell);
-      if (figure === undefined) open.unreadable = true;
-      else open[side] = open[side].plus(figure);
+    for (const [cell, sum] of [[debitCell, open.debit], [creditCell, open.credit]] as const) {
+      if (!writtenFigure(cell)) continue;
+      const text = figureText(cell);
+      if (text === undefined) open.unreadable = true;
+      else sum.add(text);
     }
   }
   close();
