@@ -15,7 +15,7 @@ describe('pólizas that do not balance', () => {
     const journal = table({ 4: ['Cuenta', 'Debe', 'Haber'], 5: ['Bancos', 1000], 6: ['Capital', null, 900], 7: ['Sumas iguales', 1100, 900] });
     expect(findings({ Diario: journal })).toEqual([
       { code: 'STUDENT_POLIZA_UNBALANCED', at: 'Diario!A7', message: 'La póliza de las filas 5 a 6 no cuadra: cargos 1,000.00, abonos 900.00, diferencia 100.00.' },
-      { code: 'STUDENT_POLIZA_TOTAL', at: 'Diario!B7', message: 'La suma de cargos escrita es 1,100.00; los renglones de la póliza (las filas 5 a 6) suman 1,000.00.' },
+      { code: 'STUDENT_POLIZA_TOTAL', at: 'Diario!B7', message: 'La suma de cargos escrita es 1,100.00; los renglones que suma (las filas 5 a 6) dan 1,000.00.' },
     ]);
   });
 
@@ -50,6 +50,18 @@ describe('pólizas that do not balance', () => {
       ['Póliza', 'Cuenta', 'Debe', 'Haber'],
       { 5: [1, 'Bancos', 10], 6: [1, 'Capital', null, 10], 7: [null, 'Suma', 10, 10], 8: [2, 'Caja', 5], 9: [2, 'Bancos', null, 5], 10: [null, 'Suma', 5, 5] },
       [],
+    ],
+    [
+      'numbered pólizas under one grand total, the last one cut short',
+      ['Póliza', 'Cuenta', 'Debe', 'Haber'],
+      { 5: [1, 'Bancos', 10], 6: [1, 'Capital', null, 10], 7: [2, 'Caja', 5], 8: [null, 'Sumas iguales', 15, 10] },
+      ['STUDENT_POLIZA_UNBALANCED Diario!B8'],
+    ],
+    [
+      'a grand total that is not the sum of the journal',
+      ['Póliza', 'Cuenta', 'Debe', 'Haber'],
+      { 5: [1, 'Bancos', 10], 6: [1, 'Capital', null, 10], 7: [2, 'Caja', 5], 8: [2, 'Bancos', null, 5], 9: [null, 'Sumas iguales', 15, 16] },
+      ['STUDENT_POLIZA_TOTAL Diario!D9'],
     ],
   ])('%s', (_, header, rows, expected) => {
     expect(codes({ Diario: table({ 4: header, ...rows }) })).toEqual(expected);

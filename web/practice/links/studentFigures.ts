@@ -127,11 +127,22 @@ interface Poliza {
 }
 
 /**
- * The pólizas of a journal table. Totals lines close them where the table has any; otherwise
- * blank rows, titles and repeated headers do, and a part that does not balance is joined to the
- * next (a póliza split by a page break balances only as a whole).
+ * The pólizas of a journal table. Totals lines close them, and so does a new póliza number
+ * where the table numbers its pólizas; without either, blank rows, titles and repeated headers
+ * do, and a part that does not balance is joined to the next (a póliza split by a page break
+ * balances only as a whole).
  */
-function pólizasOf(table: JournalTable, headerRow: number): Poliza[] {
+/** A totals line and the lines it sums: those since the previous totals line. */
+interface TotalsLine {
+  row: number;
+  first: number;
+  last: number;
+  debit: Decimal;
+  credit: Decimal;
+  unreadable: boolean;
+}
+
+function pólizasOf(table: JournalTable, headerRow: number): { pólizas: Poliza[]; totals: TotalsLine[] } {
   const sheet = table.model;
   const read = labelReader();
   // The totals line that closes the table lies just below it.
@@ -142,10 +153,13 @@ function pólizasOf(table: JournalTable, headerRow: number): Poliza[] {
     if (cell && cell.formula === undefined && cell.value !== '' && isTotalsLabel(read(cell.value))) totalsRows.add(row);
   }
   const byTotals = totalsRows.size > 0;
-  const numbers = byTotals ? undefined : entryNumberColumn(table, headerRow);
+  const numbers = entryNumberColumn(table, headerRow);
   let number = '';
+  type Running = { first: number; last: number; debit: Sum; credit: Sum; unreadable: boolean };
   const parts: Poliza[] = [];
-  let open: { first: number; last: number; debit: Sum; credit: Sum; unreadable: boolean; totalsRow?: number } | undefined;
+  const totals: TotalsLine[] = [];
+  let open: Running | undefined;
+  let sinceTotals: Running | undefined;
   const close = (totalsRow?: number) => {
     if (open) parts.push({ first: open.first, last: open.last, debit: open.debit.value(), credit: open.credit.value(), unreadable: open.unreadable, totalsRow });
     open = undefined;
@@ -153,6 +167,8 @@ function pólizasOf(table: JournalTable, headerRow: number): Poliza[] {
   for (let row = table.start; row <= end; row++) {
     if (totalsRows.has(row)) {
       close(row);
+      if (sinceTotals) totals.push({ row, first: sinceTotals.first, last: sinceTotals.last, debit: sinceTotals.debit.value(), credit: sinceTotals.credit.value(), unreadable: sinceTotals.unreadable });
+      sinceTotals = undefined;
       continue;
     }
     const accountCell = cellAt(sheet, table.account, row);
@@ -174,16 +190,19 @@ function pólizasOf(table: JournalTable, headerRow: number): Poliza[] {
       }
     }
     open ??= { first: row, last: row, debit: new Sum(), credit: new Sum(), unreadable: false };
-    open.last = row;
-    for (const [cell, sum] of [[debitCell, open.debit], [creditCell, open.credit]] as const) {
-      if (!writtenFigure(cell)) continue;
-      const text = figureText(cell);
-      if (text === undefined) open.unreadable = true;
-      else sum.add(text);
+    sinceTotals ??= { first: row, last: row, debit: new Sum(), credit: new Sum(), unreadable: false };
+    for (const running of [open, sinceTotals]) {
+      running.last = row;
+      for (const [cell, side] of [[debitCell, 'debit'], [creditCell, 'credit']] as const) {
+        if (!writtenFigure(cell)) continue;
+        const text = figureText(cell);
+        if (text === undefined) running.unreadable = true;
+        else running[side].add(text);
+      }
     }
   }
   close();
-  if (byTotals || numbers !== undefined) return parts;
+  if (byTotals || numbers !== undefined) return { pólizas: parts, totals };
   // Without totals lines, a part that does not balance continues in the next one.
   const joined: Poliza[] = [];
   for (const part of parts) {
@@ -195,15 +214,17 @@ function pólizasOf(table: JournalTable, headerRow: number): Poliza[] {
       previous.unreadable ||= part.unreadable;
     } else joined.push({ ...part });
   }
-  return joined;
+  return { pólizas: joined, totals };
 }
 
 function checkPólizas(tables: ReadonlyMap<JournalTable, number>, found: FindingList): void {
   for (const [table, headerRow] of tables) {
     const sheet = table.model;
-    for (const poliza of pólizasOf(table, headerRow)) {
+    const { pólizas, totals } = pólizasOf(table, headerRow);
+    const rowsOf = (part: { first: number; last: number }) => (part.first === part.last ? `la fila ${part.first}` : `las filas ${part.first} a ${part.last}`);
+    for (const poliza of pólizas) {
       if (poliza.unreadable) continue;
-      const rows = poliza.first === poliza.last ? `la fila ${poliza.first}` : `las filas ${poliza.first} a ${poliza.last}`;
+      const rows = rowsOf(poliza);
       if (!toCents(poliza.debit).equals(toCents(poliza.credit))) {
         const at = poliza.totalsRow !== undefined ? addressOf(table.account, poliza.totalsRow) : addressOf(table.account, poliza.last);
         found.add(
@@ -213,15 +234,17 @@ function checkPólizas(tables: ReadonlyMap<JournalTable, number>, found: Finding
           `La póliza de ${rows} no cuadra: cargos ${money(poliza.debit)}, abonos ${money(poliza.credit)}, diferencia ${money(poliza.debit.minus(poliza.credit).abs())}.`,
         );
       }
-      if (poliza.totalsRow === undefined) continue;
-      for (const [column, sum, words] of [[table.debit, poliza.debit, 'cargos'], [table.credit, poliza.credit, 'abonos']] as const) {
-        const written = figureOf(cellAt(sheet, column, poliza.totalsRow));
+    }
+    for (const line of totals) {
+      if (line.unreadable) continue;
+      for (const [column, sum, words] of [[table.debit, line.debit, 'cargos'], [table.credit, line.credit, 'abonos']] as const) {
+        const written = figureOf(cellAt(sheet, column, line.row));
         if (written === undefined || toCents(written).equals(toCents(sum))) continue;
         found.add(
           'STUDENT_POLIZA_TOTAL',
           table.sheet,
-          addressOf(column, poliza.totalsRow),
-          `La suma de ${words} escrita es ${money(written)}; los renglones de la póliza (${rows}) suman ${money(sum)}.`,
+          addressOf(column, line.row),
+          `La suma de ${words} escrita es ${money(written)}; los renglones que suma (${rowsOf(line)}) dan ${money(sum)}.`,
         );
       }
     }
