@@ -60,7 +60,7 @@ export interface TableShape {
   columns: [SummaryColumn, string][];
   /** Labels written in the row above the headers, by column: "Movimientos", "Saldos"… */
   groups?: Partial<Record<SummaryColumn, string>>;
-  /** Write the code column with the account's code (the default) or leave codes out. */
+  /** The accounts listed: those the journal moves (the default), or also one with only an opening balance. */
   accounts?: 'journal' | 'with opening only';
 }
 
