@@ -159,15 +159,25 @@ function pólizasOf(table: JournalTable, headerRow: number): { pólizas: Poliza[
   const parts: Poliza[] = [];
   const totals: TotalsLine[] = [];
   let open: Running | undefined;
-  let sinceTotals: Running | undefined;
+  // The lines since the previous totals line are whole pólizas: their sums are added as each closes.
+  let sinceTotals: { first: number; last: number; debit: Decimal; credit: Decimal; unreadable: boolean } | undefined;
   const close = (totalsRow?: number) => {
-    if (open) parts.push({ first: open.first, last: open.last, debit: open.debit.value(), credit: open.credit.value(), unreadable: open.unreadable, totalsRow });
+    if (open) {
+      const part: Poliza = { first: open.first, last: open.last, debit: open.debit.value(), credit: open.credit.value(), unreadable: open.unreadable, totalsRow };
+      parts.push(part);
+      if (sinceTotals) {
+        sinceTotals.last = part.last;
+        sinceTotals.debit = sinceTotals.debit.plus(part.debit);
+        sinceTotals.credit = sinceTotals.credit.plus(part.credit);
+        sinceTotals.unreadable ||= part.unreadable;
+      } else sinceTotals = { first: part.first, last: part.last, debit: part.debit, credit: part.credit, unreadable: part.unreadable };
+    }
     open = undefined;
   };
   for (let row = table.start; row <= end; row++) {
     if (totalsRows.has(row)) {
       close(row);
-      if (sinceTotals) totals.push({ row, first: sinceTotals.first, last: sinceTotals.last, debit: sinceTotals.debit.value(), credit: sinceTotals.credit.value(), unreadable: sinceTotals.unreadable });
+      if (sinceTotals) totals.push({ row, ...sinceTotals });
       sinceTotals = undefined;
       continue;
     }
@@ -190,15 +200,12 @@ function pólizasOf(table: JournalTable, headerRow: number): { pólizas: Poliza[
       }
     }
     open ??= { first: row, last: row, debit: new Sum(), credit: new Sum(), unreadable: false };
-    sinceTotals ??= { first: row, last: row, debit: new Sum(), credit: new Sum(), unreadable: false };
-    for (const running of [open, sinceTotals]) {
-      running.last = row;
-      for (const [cell, side] of [[debitCell, 'debit'], [creditCell, 'credit']] as const) {
-        if (!writtenFigure(cell)) continue;
-        const text = figureText(cell);
-        if (text === undefined) running.unreadable = true;
-        else running[side].add(text);
-      }
+    open.last = row;
+    for (const [cell, side] of [[debitCell, 'debit'], [creditCell, 'credit']] as const) {
+      if (!writtenFigure(cell)) continue;
+      const text = figureText(cell);
+      if (text === undefined) open.unreadable = true;
+      else open[side].add(text);
     }
   }
   close();
