@@ -24,9 +24,6 @@ const SIZES = [
 function withEmptyLedger(lines: number): Uint8Array {
   const parts = practiceWorkbookParts({ lines });
   const ledger = new TextDecoder().decode(parts['xl/worksheets/sheet2.xml']);
-  // "Concepto" is also read as an account-name heading; with two of them the journal is not recognised.
-  const strings = new TextDecoder().decode(parts['xl/sharedStrings.xml']);
-  parts['xl/sharedStrings.xml'] = new TextEncoder().encode(strings.replace('<si><t>Concepto</t></si>', '<si><t>Referencia</t></si>'));
   parts['xl/worksheets/sheet2.xml'] = new TextEncoder().encode(ledger.replace(/<c r="[C-F]\d+" s="2"><f>[^<]*<\/f><v>[^<]*<\/v><\/c>/g, ''));
   return zipSync(parts, { level: 6 });
 }

@@ -1,5 +1,5 @@
 import type { SheetModel, WorkbookModel } from '../workbookModel';
-import { blockEnd, firstCodeHeader, headerCells, soleAccountHeader } from './journalBlocks';
+import { accountHeader, blockEnd, firstCodeHeader, headerCells } from './journalBlocks';
 import { normalizeLabel, sheetRoles, sideHeader, type Side } from './labels';
 import { sheetRows, type SheetRows } from './sheetRows';
 
@@ -52,9 +52,10 @@ function accountBlockAt(rows: SheetRows, row: number, trialBalance: boolean): Ac
   });
   if (sides.length < 2) return undefined;
   const header = headerCells(rows, row);
-  const account = soleAccountHeader(header);
-  if (!account) return undefined;
   const sheet = rows.sheet;
+  const found = accountHeader(sheet, header, row);
+  if (!found) return undefined;
+  const account = found.account;
   const end = blockEnd(sheet, row, account.column, rows.lastRow);
   const block: AccountBlock = {
     sheet: sheet.name,
@@ -68,7 +69,7 @@ function accountBlockAt(rows: SheetRows, row: number, trialBalance: boolean): Ac
     ambiguous: false,
     trialBalance,
   };
-  const code = firstCodeHeader(header);
+  const code = firstCodeHeader(header) ?? found.codes;
   if (code) block.code = code.column;
 
   // A group label such as "Saldos" usually spans its columns from the leftmost one.

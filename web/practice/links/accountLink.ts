@@ -1,9 +1,10 @@
+import { Decimal } from '../../shared/decimal';
 import { cellPosition, columnLetters } from '../cellAddress';
 import { scanReferences } from '../references';
 import type { CellRecord, SheetModel } from '../workbookModel';
 import { contains, referenceRectangle } from './cellRanges';
 import { cellAt, isAmountCell, isBlankCell } from './cellTests';
-import type { JournalBlock } from './journalBlocks';
+import type { JournalTable } from './journalBlocks';
 import type { JournalRow } from './journalRows';
 import { labelReader, normalizeLabel, type Side } from './labels';
 
@@ -18,14 +19,18 @@ export interface JournalIndex {
   rows: readonly JournalRow[];
   byName: Map<string, JournalRow[]>;
   byCode: Map<string, JournalRow[]>;
-  /** Position of each block among the journal's blocks. */
-  blockOrder: Map<JournalBlock, number>;
+  /** Position of each journal table among the journal's tables. */
+  tableOrder: Map<JournalTable, number>;
   /** Distinct non-empty normalised codes carried by the rows of each normalised name. */
   codesByName: Map<string, Set<string>>;
-  /** Lines of a block that hold an amount on either side, by the lower-case text of one column. */
-  linesByText(block: JournalBlock, column: number): Map<string, number>;
+  /** Lines of a table that hold an amount on either side, by the lower-case text of one column. */
+  linesByText(table: JournalTable, column: number): Map<string, number>;
   /** Rows with an amount cell whose formula names a sheet: the only ones that can read across sheets. */
   sheetReaders: Set<JournalRow>;
+  /** Normalised texts written on journal-sheet lines that no journal table takes in. */
+  strays: ReadonlySet<string>;
+  /** Journal rows whose account name or code is among those texts. */
+  strayNamed: ReadonlySet<JournalRow>;
   /** Links already built from this index, by normalised name, code and side. */
   built: Map<string, AccountLink | undefined>;
 }
@@ -44,20 +49,24 @@ function amountCells(line: JournalRow): (CellRecord | undefined)[] {
   return columns.map((column) => cellAt(block.model, column, line.row));
 }
 
-export function indexJournal(rows: readonly JournalRow[]): JournalIndex {
+export function indexJournal(rows: readonly JournalRow[], strays: ReadonlySet<string> = new Set()): JournalIndex {
   const byName = new Map<string, JournalRow[]>();
   const byCode = new Map<string, JournalRow[]>();
   const codesByName = new Map<string, Set<string>>();
   const sheetReaders = new Set<JournalRow>();
-  const blockOrder = new Map<JournalBlock, number>();
+  const tableOrder = new Map<JournalTable, number>();
+  const strayNamed = new Set<JournalRow>();
   const read = labelReader();
   for (const row of rows) {
-    if (!blockOrder.has(row.journal)) blockOrder.set(row.journal, blockOrder.size);
+    const table = row.journal.table;
+    if (!tableOrder.has(table)) tableOrder.set(table, tableOrder.size);
     const name = read(row.account.value);
     push(byName, name, row);
+    if (strays.has(name)) strayNamed.add(row);
     if (hasCode(row)) {
       const code = read(row.code!.value);
       push(byCode, code, row);
+      if (strays.has(code)) strayNamed.add(row);
       if (code !== '') {
         const codes = codesByName.get(name) ?? new Set<string>();
         codes.add(code);
@@ -66,25 +75,27 @@ export function indexJournal(rows: readonly JournalRow[]): JournalIndex {
     }
     if (amountCells(row).some((cell) => cell?.formula?.includes('!'))) sheetReaders.add(row);
   }
-  const texts = new Map<JournalBlock, Map<number, Map<string, number>>>();
+  const texts = new Map<JournalTable, Map<number, Map<string, number>>>();
   return {
     rows,
     byName,
     byCode,
-    blockOrder,
+    tableOrder,
     codesByName,
     sheetReaders,
+    strays,
+    strayNamed,
     built: new Map(),
-    linesByText(block, column) {
-      let columns = texts.get(block);
-      if (!columns) texts.set(block, (columns = new Map()));
+    linesByText(table, column) {
+      let columns = texts.get(table);
+      if (!columns) texts.set(table, (columns = new Map()));
       let counts = columns.get(column);
       if (!counts) {
         counts = new Map();
-        for (let row = block.start; row <= block.end; row++) {
-          const cell = cellAt(block.model, column, row);
+        for (let row = table.start; row <= table.end; row++) {
+          const cell = cellAt(table.model, column, row);
           if (cell === undefined) continue;
-          if (!isAmountCell(cellAt(block.model, block.debit, row)) && !isAmountCell(cellAt(block.model, block.credit, row))) continue;
+          if (!isAmountCell(cellAt(table.model, table.debit, row)) && !isAmountCell(cellAt(table.model, table.credit, row))) continue;
           const key = cell.value.toLowerCase();
           counts.set(key, (counts.get(key) ?? 0) + 1);
         }
@@ -101,7 +112,7 @@ function matchingRows(index: JournalIndex, name: string, code: string): JournalR
   if (code === '') return byName;
   const byCode = index.byCode.get(code) ?? [];
   const merged = [...byCode, ...byName.filter((row) => !hasCode(row))];
-  const order = (row: JournalRow) => index.blockOrder.get(row.journal)!;
+  const order = (row: JournalRow) => index.tableOrder.get(row.journal.table)!;
   return merged.sort((a, b) => order(a) - order(b) || a.row - b.row);
 }
 
@@ -109,14 +120,14 @@ export function quotedSheet(name: string): string {
   return `'${name.replace(/'/g, "''")}'`;
 }
 
-function absoluteRange(block: JournalBlock, column: number): string {
+function absoluteRange(table: JournalTable, column: number): string {
   const letters = columnLetters(column);
-  return `${quotedSheet(block.sheet)}!$${letters}$${block.start}:$${letters}$${block.end}`;
+  return `${quotedSheet(table.sheet)}!$${letters}$${table.start}:$${letters}$${table.end}`;
 }
 
-function plainRange(block: JournalBlock, column: number): string {
+function plainRange(table: JournalTable, column: number): string {
   const letters = columnLetters(column);
-  return `${block.sheet}!${letters}${block.start}:${letters}${block.end}`;
+  return `${table.sheet}!${letters}${table.start}:${letters}${table.end}`;
 }
 
 /**
@@ -130,12 +141,12 @@ export function literalCriterion(text: string): string {
 
 /**
  * Whether a conditional sum over `column` with this label adds only the rows meant: every line
- * of the block whose label cell matches it and that holds an amount on either side must be one
+ * of the table whose label cell matches it and that holds an amount on either side must be one
  * of them, so the formula stays right for both sides of the account. The meant rows are such
  * lines themselves, so comparing counts is enough.
  */
-function sumsOnlyRows(index: JournalIndex, block: JournalBlock, column: number, label: string, meant: Set<number>): boolean {
-  return (index.linesByText(block, column).get(label.toLowerCase()) ?? 0) === meant.size;
+function sumsOnlyRows(index: JournalIndex, table: JournalTable, column: number, label: string, meant: Set<number>): boolean {
+  return (index.linesByText(table, column).get(label.toLowerCase()) ?? 0) === meant.size;
 }
 
 /**
@@ -174,9 +185,21 @@ function readsAcrossSheets(index: JournalIndex, rows: readonly JournalRow[]): bo
 }
 
 /**
+ * Whether a line of the account is written on a journal sheet where no journal table takes it
+ * in (below a header of another shape, beside the table, above its header): a sum over the
+ * tables would leave it out, so the account's total is not proved.
+ */
+function writtenOutsideTables(index: JournalIndex, name: string, wantedCode: string, rows: readonly JournalRow[]): boolean {
+  if (index.strays.size === 0) return false;
+  if (index.strays.has(name) || (wantedCode !== '' && index.strays.has(wantedCode))) return true;
+  return index.strayNamed.size > 0 && rows.some((row) => index.strayNamed.has(row));
+}
+
+/**
  * The formula that adds one side of an account from the journal, or nothing when that cannot
- * be proved: no journal line, a partial amount of unknown side, one name under several codes,
- * amounts that read each other across sheets, or a sum that would also take other lines.
+ * be proved: no journal line, a partial amount of unknown side or a figure typed as text, one
+ * name under several codes, amounts that read each other across sheets, a line that no journal
+ * table takes in, or a sum that would also take other lines.
  */
 export function buildAccountLink(
   journal: JournalIndex | readonly JournalRow[],
@@ -199,32 +222,33 @@ function accountLink(index: JournalIndex, name: string, side: Side, wantedCode: 
     if ((index.codesByName.get(name)?.size ?? 0) > 1) return undefined;
   }
   if (readsAcrossSheets(index, rows)) return undefined;
+  if (writtenOutsideTables(index, name, wantedCode, rows)) return undefined;
 
-  const blocks: JournalBlock[] = [];
-  for (const row of rows) if (!blocks.includes(row.journal)) blocks.push(row.journal);
+  const tables: JournalTable[] = [];
+  for (const row of rows) if (!tables.includes(row.journal.table)) tables.push(row.journal.table);
 
   const terms: string[] = [];
   const sources: string[] = [];
   const addSource = (text: string) => {
     if (!sources.includes(text)) sources.push(text);
   };
-  const sideColumn = (block: JournalBlock) => (side === 'debit' ? block.debit : block.credit);
-  const sumTerm = (block: JournalBlock, column: number, label: string, meant: Set<number>): boolean => {
-    if (!sumsOnlyRows(index, block, column, label, meant)) return false;
-    terms.push(`SUMIF(${absoluteRange(block, column)},${literalCriterion(label)},${absoluteRange(block, sideColumn(block))})`);
-    addSource(plainRange(block, sideColumn(block)));
+  const sideColumn = (table: JournalTable) => (side === 'debit' ? table.debit : table.credit);
+  const sumTerm = (table: JournalTable, column: number, label: string, meant: Set<number>): boolean => {
+    if (!sumsOnlyRows(index, table, column, label, meant)) return false;
+    terms.push(`SUMIF(${absoluteRange(table, column)},${literalCriterion(label)},${absoluteRange(table, sideColumn(table))})`);
+    addSource(plainRange(table, sideColumn(table)));
     return true;
   };
 
-  for (const block of blocks) {
-    const own = rows.filter((row) => row.journal === block);
+  for (const table of tables) {
+    const own = tables.length === 1 ? rows : rows.filter((row) => row.journal.table === table);
     // Labels compared as a conditional sum compares them: without regard to case.
     const labels = new Map<string, { text: string; column: number; rows: Set<number> }>();
     for (const row of own) {
       if (row.partial) continue;
-      const byCode = wantedCode !== '' && block.code !== undefined && hasCode(row);
+      const byCode = wantedCode !== '' && table.code !== undefined && hasCode(row);
       const text = byCode ? row.code!.value : row.account.value;
-      const column = byCode ? block.code! : block.account;
+      const column = byCode ? table.code! : table.account;
       const key = `${column}\u0000${text.toLowerCase()}`;
       const entry = labels.get(key);
       if (entry) {
@@ -233,17 +257,42 @@ function accountLink(index: JournalIndex, name: string, side: Side, wantedCode: 
       } else labels.set(key, { text, column, rows: new Set([row.row]) });
     }
     for (const label of labels.values()) {
-      if (!sumTerm(block, label.column, label.text, label.rows)) return undefined;
+      if (!sumTerm(table, label.column, label.text, label.rows)) return undefined;
     }
     for (const row of own) {
       if (row.partial?.side !== side) continue;
-      terms.push(`${quotedSheet(block.sheet)}!${row.partial.address}`);
-      addSource(`${block.sheet}!${row.partial.address}`);
+      terms.push(`${quotedSheet(table.sheet)}!${row.partial.address}`);
+      addSource(`${table.sheet}!${row.partial.address}`);
     }
   }
   if (terms.length === 0) {
     const first = rows[0];
-    if (!sumTerm(first.journal, first.journal.account, first.account.value, new Set())) return undefined;
+    if (!sumTerm(first.journal.table, first.journal.account, first.account.value, new Set())) return undefined;
   }
   return { formula: terms.length === 1 ? terms[0] : `SUM(${terms.join(',')})`, source: sources.join(' + ') };
+}
+
+const FIGURE = /^[+-]?(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?$/;
+
+/**
+ * What the journal adds for one account and side, as the file stores its figures (typed
+ * numbers and the stored results of formulas): the same lines a link takes. Nothing when no
+ * link is proved or a figure cannot be read.
+ */
+export function journalTotal(journal: JournalIndex, accountName: string, side: Side, code?: string): Decimal | undefined {
+  if (!buildAccountLink(journal, accountName, side, code)) return undefined;
+  let total = new Decimal(0);
+  for (const row of matchingRows(journal, normalizeLabel(accountName), normalizeLabel(code ?? ''))) {
+    const block = row.journal;
+    let cell: CellRecord | undefined;
+    if (row.partial) {
+      if (row.partial.side !== side) continue;
+      cell = block.model.cells.get(row.partial.address);
+    } else cell = cellAt(block.model, side === 'debit' ? block.debit : block.credit, row.row);
+    if (isBlankCell(cell)) continue;
+    const text = cell!.value.trim();
+    if (cell!.type === 's' || cell!.type === 'inlineStr' || !FIGURE.test(text)) return undefined;
+    total = total.plus(text);
+  }
+  return total;
 }

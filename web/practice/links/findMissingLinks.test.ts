@@ -302,6 +302,46 @@ describe('soundness and completeness', () => {
     expect(found[0].source).toBe('Póliza de ingresos!B5:B6 + Polizas de egresos!B5:B6 / Póliza de ingresos!C5:C6 + Polizas de egresos!C5:C6');
   });
 
+  // Lines of the journal sheet that no journal table takes in: the accounts they name are asked for.
+  it.each([
+    ['below row 100 under a header in other columns', { 120: [null, 'Fecha', 'Cuenta', 'Cargo', 'Abono'], 121: [null, 46030, 'Bancos', 70] }],
+    ['beside the table', { 5: ['Bancos', 1000, null, null, null, 'Bancos', 70] }],
+    ['above the header', { 2: ['Bancos', 70] }],
+  ])('leaves an account unlinked when one of its lines lies %s', (_, rows) => {
+    const journal = { ...simpleJournal(), ...table(rows as Record<number, Row>) };
+    const found = formulas(links({ Diario: journal, Mayor: movementsAndBalances(['Bancos', 'Capital']) }));
+    expect([found['Mayor!B7'], found['Mayor!C7']]).toEqual([null, null]);
+    // The other accounts keep their links (over the rows the table runs to).
+    expect(found['Mayor!C8']).toMatch(/^SUMIF\('Diario'!\$A\$5:\$A\$\d+,"Capital",'Diario'!\$C\$5:\$C\$\d+\)$/);
+  });
+
+  it('leaves an account unlinked when a figure of it is typed as text, not for a dash', () => {
+    const journal = (figure: string) => table({ 4: ['Cuenta', 'Debe', 'Haber'], 5: ['Bancos', 1000, '-'], 6: ['Bancos', figure], 7: ['Capital', null, 1500] });
+    const ledger = movementsAndBalances(['Bancos']);
+    expect(formulas(links({ Diario: journal('$500.00'), Mayor: ledger }))['Mayor!B7']).toBeNull();
+    expect(formulas(links({ Diario: journal('500'), Mayor: ledger }))['Mayor!B7']).toBe(`SUMIF('Diario'!$A$5:$A$7,"Bancos",'Diario'!$B$5:$B$7)`);
+  });
+
+  it('sums every póliza below a totals line, and never the totals lines themselves', () => {
+    const journal = table({
+      4: ['Fecha', 'Cuenta', 'Concepto', 'Debe', 'Haber'],
+      5: [46024, 'Bancos', 'Aportación', 50000],
+      6: [46024, 'Capital social', null, null, 50000],
+      7: [null, 'Sumas iguales', null, '=SUM(D5:D6)', '=SUM(E5:E6)'],
+      9: [46030, 'Bancos', 'Cobro', 17400],
+      10: [46030, 'Clientes', null, null, 17400],
+      11: [null, 'Sumas iguales', null, '=SUM(D9:D10)', '=SUM(E9:E10)'],
+    });
+    expect(formulas(links({ Diario: journal, Mayor: movementsAndBalances(['Bancos']) }))['Mayor!B7']).toBe(`SUMIF('Diario'!$B$5:$B$10,"Bancos",'Diario'!$D$5:$D$10)`);
+  });
+
+  it('does not take the totals row of an empty ledger table for a T-account', () => {
+    const ledger = { ...movementsAndBalances(['Bancos']), A8: 'Sumas iguales', B8: '=SUM(B7:B7)', C8: '=SUM(C7:C7)', D8: '=SUM(D7:D7)', E8: '=SUM(E7:E7)' };
+    const found = links({ Diario: simpleJournal(), Mayor: ledger });
+    expect(formulas(found)).toEqual({ 'Mayor!B7': BANCOS_DEBIT, 'Mayor!C7': BANCOS_CREDIT, 'Mayor!D7': 'MAX(0,B7-C7)', 'Mayor!E7': 'MAX(0,C7-B7)' });
+    expect(found[0].message).toBe('Bancos: la columna B no tiene importe ni fórmula.');
+  });
+
   it('does not change the workbook it reads', () => {
     const workbook = practice({ Diario: simpleJournal(), Mayor: movementsAndBalances(['Bancos']) });
     const before = workbook.sheets.map((s) => [s.xml, [...s.cells.entries()]]);

@@ -9,6 +9,7 @@ import { createInsertionCheck } from './insertionCheck';
 import { findJournalBlocks } from './journalBlocks';
 import { findJournalRows } from './journalRows';
 import { normalizeLabel, sheetRoles } from './labels';
+import { outsideLineLabels } from './outsideLines';
 import { LINK_TEXTS, type LinkProposal } from './linkProposal';
 import { ProposalList } from './proposalList';
 import { statementProposals, trialBalanceLines } from './statementLinks';
@@ -21,7 +22,8 @@ export interface JournalReading {
 }
 
 export function readJournal(workbook: WorkbookModel, ranges: CellRanges = createCellRanges(workbook)): JournalReading {
-  return { ranges, journal: indexJournal(findJournalRows(ranges, findJournalBlocks(workbook))) };
+  const rows = findJournalRows(ranges, findJournalBlocks(workbook));
+  return { ranges, journal: indexJournal(rows, outsideLineLabels(workbook, rows)) };
 }
 
 /** Whether a formula reads one of the given cells (by position, so blank cells count too). */
@@ -68,11 +70,11 @@ function completeness(proposals: LinkProposal[], ranges: CellRanges): LinkPropos
  * The cells that should be linked to the journal or the trial balance and are empty, each
  * with a formula only when its source is proved: T-accounts, ledger and trial-balance tables,
  * then statements; then every formula is walked for cycles and errors, and formulas that read
- * another unfilled cell are withdrawn. The workbook is only read.
+ * another unfilled cell are withdrawn. The workbook is only read; a journal reading made for it
+ * may be passed in, so that other checks of the same unchanged model share it.
  */
-export function findMissingLinks(workbook: WorkbookModel): LinkProposal[] {
-  const ranges = createCellRanges(workbook);
-  const { journal } = readJournal(workbook, ranges);
+export function findMissingLinks(workbook: WorkbookModel, reading: JournalReading = readJournal(workbook)): LinkProposal[] {
+  const { ranges, journal } = reading;
   const list = new ProposalList();
 
   for (const sheet of workbook.sheets) {

@@ -3,9 +3,9 @@
 // them when the source is proved.
 export { findMissingLinks, readJournal, type JournalReading } from './findMissingLinks';
 export { canInsertFormula, createInsertionCheck, type InsertionCheck } from './insertionCheck';
-export { buildAccountLink, indexJournal, literalCriterion, type AccountLink, type JournalIndex } from './accountLink';
+export { buildAccountLink, indexJournal, journalTotal, literalCriterion, type AccountLink, type JournalIndex } from './accountLink';
 export { linkFinding, type LinkProposal, type LinkCode } from './linkProposal';
-export { findJournalBlocks, blockEnd, type JournalBlock } from './journalBlocks';
+export { findJournalBlocks, blockEnd, type JournalBlock, type JournalTable } from './journalBlocks';
 export { findJournalRows, type JournalRow } from './journalRows';
 export { findAccountBlocks, type AccountBlock, type ColumnRole } from './accountBlocks';
 export { isBlankCell, isAmountCell } from './cellTests';
@@ -14,3 +14,5 @@ export { normalizeLabel, sheetRoles, type Side, type SheetRoles } from './labels
 export { createCellRanges, type CellRanges } from './cellRanges';
 export { reachesCell } from './reachesCell';
 export { linkCoefficient } from './linkCoefficient';
+export { checkStudentFigures, money, type StudentCheckCode } from './studentFigures';
+export { accountNature } from './natures';

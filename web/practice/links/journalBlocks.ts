@@ -1,18 +1,10 @@
 import type { SheetModel, WorkbookModel } from '../workbookModel';
-import { cellAt } from './cellTests';
+import { cellAt, isAccountNameCell, isAmountCell } from './cellTests';
 import { isAccountCodeHeader, isAccountNameHeader, isPartialHeader, isTotalsLabel, labelReader, normalizeLabel, sideHeader, sheetRoles } from './labels';
 import { sheetRows, type PlacedCell, type SheetRows } from './sheetRows';
 
-/** A journal table: its header row, body rows and the columns it was recognised by. */
-export interface JournalBlock {
-  sheet: string;
-  /** The sheet the block lies on, for reading its cells. */
-  model: SheetModel;
-  /** Header row. */
-  row: number;
-  /** First and last body row. */
-  start: number;
-  end: number;
+/** The columns a journal table was recognised by. */
+export interface JournalColumns {
   /** Columns (numbers) of account names, codes, partial amounts and the two sides. */
   account: number;
   code?: number;
@@ -21,7 +13,41 @@ export interface JournalBlock {
   credit: number;
 }
 
+/**
+ * A whole journal table: pólizas written one under another in the same columns, separated by
+ * their totals lines, blank rows or a repeated header, read as one journal so that a sum over
+ * it takes every póliza.
+ */
+export interface JournalTable extends JournalColumns {
+  sheet: string;
+  model: SheetModel;
+  /** First and last row of the table's bodies, the separating rows between them included. */
+  start: number;
+  end: number;
+}
+
+/** A journal table's body between two separators: its header row, body rows and columns. */
+export interface JournalBlock extends JournalColumns {
+  sheet: string;
+  /** The sheet the block lies on, for reading its cells. */
+  model: SheetModel;
+  /** Header row (for a póliza that continues below a totals line, the header of the table). */
+  row: number;
+  /** First and last body row. */
+  start: number;
+  end: number;
+  /** The journal table the block is part of. */
+  table: JournalTable;
+}
+
 const JOURNAL_HEADER_ROWS = 100;
+/** Rows below a header read to tell a column of codes from a column of names. */
+const CONTENT_ROWS = 20;
+/** How far right of a table's last column a row is read for headers and titles. */
+const EXTRA_COLUMNS = 6;
+// A title that starts another kind of table on the journal's sheet (a ledger, a trial balance
+// or a statement copied below the pólizas): the journal never continues past it.
+const OTHER_TABLE_TITLE = /^(?:libro )?mayor(?: |$)|(?:esquemas?|cuentas) de mayor|balanza|balaza|bala[nz]*[az]?[ao]? de comprobacion|balance general|estados? de resultado/;
 
 /**
  * Last body row of a table: just above the next totals line or repeated account header in the
@@ -49,15 +75,51 @@ export function headerCells(rows: SheetRows, row: number): HeaderCells {
   return { cells, labels: cells.map((c) => normalizeLabel(c.cell.value)) };
 }
 
-/** The one account-name header among the header row and the row above, if there is exactly one. */
-export function soleAccountHeader(header: HeaderCells): PlacedCell | undefined {
-  let found: PlacedCell | undefined;
-  for (let i = 0; i < header.cells.length; i++) {
-    if (!isAccountNameHeader(header.labels[i])) continue;
-    if (found) return undefined;
-    found = header.cells[i];
+/**
+ * Whether the column below a header holds codes rather than names: something is written in
+ * its first rows and none of it has a letter. Students head a column of account numbers
+ * "Cuenta" as often as a column of names.
+ */
+function holdsCodes(sheet: SheetModel, column: number, headerRow: number): boolean {
+  let written = 0;
+  for (let row = headerRow + 1; row <= headerRow + CONTENT_ROWS; row++) {
+    const cell = cellAt(sheet, column, row);
+    if (cell === undefined || cell.value.trim() === '') continue;
+    const label = normalizeLabel(cell.value);
+    if (isTotalsLabel(label) || isAccountNameHeader(label) || isAccountCodeHeader(label)) continue;
+    if (/\p{L}/u.test(cell.value)) return false;
+    written++;
   }
-  return found;
+  return written > 0;
+}
+
+/** The account column of a header and, when one of its account headers heads codes, that column. */
+export interface AccountHeader {
+  account: PlacedCell;
+  /** A column headed as an account-name column whose content is codes. */
+  codes?: PlacedCell;
+}
+
+/**
+ * The account-name column among the header row and the row above. One account-name header is
+ * the account column. With more than one, a column that holds only codes is the code column;
+ * of the rest, "Concepto" beside another account header is the description of the póliza, not
+ * a second account column. Any other pair (two name columns with names in both) is ambiguous
+ * and gives no column: the table's function is then asked for, never guessed.
+ */
+export function accountHeader(sheet: SheetModel, header: HeaderCells, headerRow: number): AccountHeader | undefined {
+  const found: { placed: PlacedCell; label: string }[] = [];
+  header.cells.forEach((placed, i) => {
+    if (!isAccountNameHeader(header.labels[i])) return;
+    // A heading written over two rows of the same column names one column.
+    if (!found.some((f) => f.placed.column === placed.column)) found.push({ placed, label: header.labels[i] });
+  });
+  if (found.length <= 1) return found.length === 1 ? { account: found[0].placed } : undefined;
+  const codes = found.filter((f) => holdsCodes(sheet, f.placed.column, headerRow));
+  let names = found.filter((f) => !codes.includes(f));
+  if (names.length > 1) names = names.filter((f) => f.label !== 'concepto');
+  if (names.length !== 1 || codes.length > 1) return undefined;
+  return codes.length === 1 ? { account: names[0].placed, codes: codes[0].placed } : { account: names[0].placed };
 }
 
 export function firstCodeHeader(header: HeaderCells): PlacedCell | undefined {
@@ -71,25 +133,97 @@ function journalBlockAt(rows: SheetRows, row: number): JournalBlock | undefined 
   const credits = own.filter((c) => sideHeader(normalizeLabel(c.cell.value)) === 'credit');
   if (debits.length !== 1 || credits.length !== 1) return undefined;
   const header = headerCells(rows, row);
-  const account = soleAccountHeader(header);
-  if (!account) return undefined;
-  const end = blockEnd(rows.sheet, row, account.column, rows.lastRow);
+  const found = accountHeader(rows.sheet, header, row);
+  if (!found) return undefined;
+  const end = blockEnd(rows.sheet, row, found.account.column, rows.lastRow);
   if (end < row + 1) return undefined;
-  const code = firstCodeHeader(header);
+  const code = firstCodeHeader(header) ?? found.codes;
   const partial = own.find((c) => isPartialHeader(normalizeLabel(c.cell.value)));
-  const block: JournalBlock = {
-    sheet: rows.sheet.name,
-    model: rows.sheet,
-    row,
-    start: row + 1,
-    end,
-    account: account.column,
-    debit: debits[0].column,
-    credit: credits[0].column,
+  const columns: JournalColumns = { account: found.account.column, debit: debits[0].column, credit: credits[0].column };
+  if (code) columns.code = code.column;
+  if (partial) columns.partial = partial.column;
+  return block(rows.sheet, row, row + 1, end, columns);
+}
+
+function block(sheet: SheetModel, row: number, start: number, end: number, columns: JournalColumns): JournalBlock {
+  const table: JournalTable = { sheet: sheet.name, model: sheet, start, end, ...columns };
+  return { sheet: sheet.name, model: sheet, row, start, end, ...columns, table };
+}
+
+function lastColumn(columns: JournalColumns): number {
+  return Math.max(columns.account, columns.code ?? 0, columns.partial ?? 0, columns.debit, columns.credit);
+}
+
+/** A line of the journal in these columns: a typed account name and an amount on a side or in Parcial. */
+export function isJournalLine(sheet: SheetModel, columns: JournalColumns, row: number): boolean {
+  if (!isAccountNameCell(cellAt(sheet, columns.account, row))) return false;
+  const amountIn = (column: number | undefined) => column !== undefined && isAmountCell(cellAt(sheet, column, row));
+  return amountIn(columns.debit) || amountIn(columns.credit) || amountIn(columns.partial);
+}
+
+/**
+ * The header of the table repeated at `row`, in the same columns: its account (or code) header
+ * in this row or the one above, its side headers and its partial header where the table has
+ * them, and no other side header in the row (a trial balance's Debe, Haber, Deudor, Acreedor
+ * is another table).
+ */
+function repeatsHeader(sheet: SheetModel, columns: JournalColumns, row: number): boolean {
+  const label = (column: number, r: number) => {
+    const cell = cellAt(sheet, column, r);
+    return cell === undefined || cell.formula !== undefined ? '' : normalizeLabel(cell.value);
   };
-  if (code) block.code = code.column;
-  if (partial) block.partial = partial.column;
-  return block;
+  const inRowOrAbove = (column: number, test: (label: string) => boolean) => test(label(column, row)) || (row > 1 && test(label(column, row - 1)));
+  if (!inRowOrAbove(columns.account, isAccountNameHeader)) return false;
+  if (columns.code !== undefined && !inRowOrAbove(columns.code, (l) => isAccountCodeHeader(l) || isAccountNameHeader(l))) return false;
+  if (columns.partial !== undefined && !isPartialHeader(label(columns.partial, row))) return false;
+  if (sideHeader(label(columns.debit, row)) !== 'debit' || sideHeader(label(columns.credit, row)) !== 'credit') return false;
+  for (let column = 1; column <= lastColumn(columns) + EXTRA_COLUMNS; column++) {
+    if (column !== columns.debit && column !== columns.credit && sideHeader(label(column, row)) !== undefined) return false;
+  }
+  return true;
+}
+
+/** Whether a row carries the title of a ledger, trial balance or statement. */
+function titlesOtherTable(sheet: SheetModel, columns: JournalColumns, row: number): boolean {
+  for (let column = 1; column <= lastColumn(columns) + EXTRA_COLUMNS; column++) {
+    const cell = cellAt(sheet, column, row);
+    if (cell === undefined || cell.formula !== undefined || !/\p{L}/u.test(cell.value)) continue;
+    if (OTHER_TABLE_TITLE.test(normalizeLabel(cell.value))) return true;
+  }
+  return false;
+}
+
+/**
+ * The next part of a journal table below a block that ended at a totals line or a header:
+ * either the same header repeated for the next póliza, or the next póliza written straight
+ * below the totals line. The rows between may be totals lines, blank rows or titles of
+ * pólizas; a header of another shape, or the title of a ledger, trial balance or statement,
+ * ends the table.
+ */
+function continuation(sheet: SheetModel, previous: JournalBlock, lastRow: number): JournalBlock | undefined {
+  // Rows after the previous block's last line, its own trailing rows included, are where a
+  // title of another table would be written.
+  let gapStart = previous.end + 1;
+  while (gapStart > previous.start && !isJournalLine(sheet, previous, gapStart - 1)) gapStart--;
+  for (let r = gapStart; r <= previous.end; r++) if (titlesOtherTable(sheet, previous, r)) return undefined;
+  const read = labelReader();
+  for (let row = previous.end + 1; row <= lastRow; row++) {
+    if (titlesOtherTable(sheet, previous, row)) return undefined;
+    const cell = cellAt(sheet, previous.account, row);
+    const label = cell === undefined || cell.formula !== undefined ? '' : read(cell.value);
+    if (label !== '' && isTotalsLabel(label)) continue;
+    if (repeatsHeader(sheet, previous, row)) {
+      const end = blockEnd(sheet, row, previous.account, lastRow);
+      return end < row + 1 ? undefined : { ...previous, row, start: row + 1, end };
+    }
+    if (isAccountNameHeader(label)) {
+      // A header written over two rows: its account heading sits one row above the sides.
+      if (row < lastRow && repeatsHeader(sheet, previous, row + 1)) continue;
+      return undefined;
+    }
+    if (isJournalLine(sheet, previous, row)) return { ...previous, start: row, end: blockEnd(sheet, row - 1, previous.account, lastRow) };
+  }
+  return undefined;
 }
 
 /** The journal tables of one sheet, top to bottom; the scan resumes below each table found. */
@@ -98,10 +232,18 @@ export function sheetJournalBlocks(sheet: SheetModel): JournalBlock[] {
   const blocks: JournalBlock[] = [];
   const limit = Math.min(rows.lastRow, JOURNAL_HEADER_ROWS);
   for (let row = 1; row <= limit; row++) {
-    const block = journalBlockAt(rows, row);
-    if (!block) continue;
-    blocks.push(block);
-    row = block.end;
+    const first = journalBlockAt(rows, row);
+    if (!first) continue;
+    const table = first.table;
+    blocks.push(first);
+    let last = first;
+    for (let next = continuation(sheet, last, rows.lastRow); next; next = continuation(sheet, last, rows.lastRow)) {
+      next.table = table;
+      blocks.push(next);
+      last = next;
+    }
+    table.end = last.end;
+    row = last.end;
   }
   return blocks;
 }

@@ -31,10 +31,69 @@ describe('journal blocks', () => {
   });
 
   it.each([
-    ['two account-name headers', { 4: ['Cuenta', 'Concepto', 'Debe', 'Haber'], 5: ['Bancos', 'x', 1] }],
+    ['two account-name columns that both hold names', { 4: ['Cuenta', 'Nombre de la cuenta', 'Debe', 'Haber'], 5: ['Bancos', 'Bancos', 1] }],
     ['two debit headers', { 4: ['Cuenta', 'Debe', 'Cargo', 'Haber'], 5: ['Bancos', 1] }],
     ['no body', { 4: ['Cuenta', 'Debe', 'Haber'], 5: ['Total'] }],
   ])('refuses a header with %s', (_, rows) => expect(blocks(table(rows))).toEqual([]));
+
+  // Which column holds the accounts when a header names more than one (codes are numbers here).
+  it.each([
+    ['Cuenta with names beside Concepto', ['Fecha', 'Cuenta', 'Concepto', 'Debe', 'Haber'], [46023, 'Bancos', 'Aportación'], { account: 2, code: undefined }],
+    ['Nombre de la cuenta beside Concepto', ['Nombre de la cuenta', 'Concepto', 'Debe', 'Haber'], ['Bancos', 'Aportación'], { account: 1, code: undefined }],
+    ['Cuenta with codes beside Concepto with names', ['Cuenta', 'Concepto', 'Debe', 'Haber'], ['1102', 'Bancos'], { account: 2, code: 1 }],
+    ['Cuenta with codes beside Nombre de la cuenta', ['Cuenta', 'Nombre de la cuenta', 'Debe', 'Haber'], ['1102', 'Bancos'], { account: 2, code: 1 }],
+    ['Código beside Cuenta and Concepto', ['Código', 'Cuenta', 'Concepto', 'Debe', 'Haber'], ['1102', 'Bancos', 'Aportación'], { account: 2, code: 1 }],
+    ['Código beside Concepto alone', ['Código', 'Concepto', 'Debe', 'Haber'], ['1102', 'Bancos'], { account: 2, code: 1 }],
+  ])('reads %s', (_, header, line, expected) => {
+    const found = blocks(table({ 4: header, 5: [...line, ...Array(header.length - 2 - line.length).fill(null), 1000] }));
+    expect(found).toHaveLength(1);
+    expect({ account: found[0].account, code: found[0].code }).toEqual(expected);
+  });
+
+  const spans = (cells: Record<string, CellSpec>) =>
+    findJournalBlocks(practice({ Diario: cells })).map(({ row, start, end, table: t }) => ({ row, start, end, table: [t.start, t.end] }));
+
+  it('reads pólizas below their totals lines, blank rows and repeated headers as one table', () => {
+    expect(
+      spans(
+        table({
+          4: ['Cuenta', 'Debe', 'Haber'],
+          5: ['Bancos', 100],
+          6: ['Capital', null, 100],
+          7: ['Sumas iguales', 100, 100],
+          8: ['Caja', 50],
+          9: ['Bancos', null, 50],
+          10: ['Sumas iguales', 50, 50],
+          12: ['Póliza 3'],
+          13: ['Cuenta', 'Debe', 'Haber'],
+          14: ['Bancos', 20],
+          15: ['Caja', null, 20],
+          16: ['Sumas iguales', 20, 20],
+        }),
+      ),
+    ).toEqual([
+      { row: 4, start: 5, end: 6, table: [5, 15] },
+      { row: 4, start: 8, end: 9, table: [5, 15] },
+      { row: 13, start: 14, end: 15, table: [5, 15] },
+    ]);
+    // A header split over two rows is repeated as it was first written.
+    expect(
+      spans(table({ 3: ['Nombre de la cuenta'], 4: [null, 'Cargos', 'Abonos'], 5: ['Bancos', 1], 6: ['Suma', 1], 8: ['Nombre de la cuenta'], 9: [null, 'Cargos', 'Abonos'], 10: ['Caja', 2] })),
+    ).toEqual([
+      { row: 4, start: 5, end: 5, table: [5, 10] },
+      { row: 9, start: 10, end: 10, table: [5, 10] },
+    ]);
+  });
+
+  it.each([
+    ['a header in other columns', { 8: ['Concepto', 'Cuenta', 'Cargo', 'Abono'], 9: ['Compra', 'Caja', 5] }],
+    ['the title of a trial balance', { 8: ['Balanza de comprobación'], 9: ['Cuenta', 'Debe', 'Haber'], 10: ['Bancos', 100] }],
+    ['a trial balance’s header with both kinds of side', { 9: ['Cuenta', 'Debe', 'Haber', 'Deudor', 'Acreedor'], 10: ['Bancos', 100, 0, 100] }],
+  ])('ends the table at %s', (_, rows) => {
+    const found = spans(table({ 4: ['Cuenta', 'Debe', 'Haber'], 5: ['Bancos', 100], 6: ['Capital', null, 100], 7: ['Sumas iguales', 100, 100], ...rows }));
+    expect(found[0]).toEqual({ row: 4, start: 5, end: 6, table: [5, 6] });
+    expect(found.slice(1).every((b) => b.table[0] > 7)).toBe(true);
+  });
 
   it('looks only at journal sheets', () => {
     expect(blocks(table({ 4: ['Cuenta', 'Debe', 'Haber'], 5: ['Bancos', 1] }), 'Hoja1')).toEqual([]);
@@ -63,6 +122,8 @@ describe('journal rows', () => {
       [6, 'Bancos', { address: 'B6', side: 'debit' }, false],
       [7, 'Caja', { address: 'B7', side: 'debit' }, false],
       [8, 'Clientes', null, true],
+      // The póliza written below the totals line is part of the same journal.
+      [11, 'Capital', null, false],
     ]);
   });
 });

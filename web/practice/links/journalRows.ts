@@ -16,7 +16,7 @@ export interface JournalRow {
   code?: CellRecord;
   /** The partial amount, when it provably belongs to one side. */
   partial?: { address: string; side: Side };
-  /** A partial amount whose side cannot be proved. */
+  /** A partial amount whose side cannot be proved, or a figure typed as text on a side. */
   unresolved?: true;
 }
 
@@ -47,6 +47,11 @@ function partialSide(ranges: CellRanges, block: JournalBlock, row: number): Side
   return undefined;
 }
 
+/** Text with a digit where an amount belongs; a dash or a word for "nothing" is not one. */
+function isTypedFigure(cell: CellRecord | undefined): boolean {
+  return cell !== undefined && cell.formula === undefined && !isAmountCell(cell) && /\d/.test(cell.value);
+}
+
 /** The lines of the journal blocks that take part in the accounts, in block and row order. */
 export function findJournalRows(ranges: CellRanges, blocks: readonly JournalBlock[]): JournalRow[] {
   const rows: JournalRow[] = [];
@@ -61,7 +66,16 @@ export function findJournalRows(ranges: CellRanges, blocks: readonly JournalBloc
         const code = cellAt(sheet, block.code, row);
         if (code) line.code = code;
       }
-      if (isAmountCell(cellAt(sheet, block.debit, row)) || isAmountCell(cellAt(sheet, block.credit, row))) {
+      const debit = cellAt(sheet, block.debit, row);
+      const credit = cellAt(sheet, block.credit, row);
+      // A figure typed as text ("1,000.00", "$500") is an amount to the student and nothing to
+      // a conditional sum: a formula would leave it out, so the account's side is not proved.
+      if (isTypedFigure(debit) || isTypedFigure(credit)) {
+        line.unresolved = true;
+        rows.push(line);
+        continue;
+      }
+      if (isAmountCell(debit) || isAmountCell(credit)) {
         rows.push(line);
         continue;
       }

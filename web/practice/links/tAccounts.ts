@@ -1,9 +1,9 @@
 import { cellPosition, columnNumber } from '../cellAddress';
-import type { SheetModel } from '../workbookModel';
+import type { CellRecord, SheetModel } from '../workbookModel';
 import type { AccountLink } from './accountLink';
 import { addressOf, cellAt, isBlankCell } from './cellTests';
 import { tAccountText, type LinkProposal } from './linkProposal';
-import type { Side } from './labels';
+import { isAccountCodeHeader, isAccountNameHeader, isPartialHeader, isTotalsLabel, normalizeLabel, sideHeader, type Side } from './labels';
 
 const COLUMN_SUM = /^\+?SUM\(\$?([A-Z]+)\$?(\d+):\$?([A-Z]+)\$?(\d+)\)$/i;
 
@@ -18,12 +18,30 @@ function columnSum(formula: string | undefined, column: number, row: number): { 
 }
 
 /**
- * Empty T-accounts of a ledger sheet: a pair of column totals, SUM over the same rows just
- * above them, under a typed title, with nothing written in between. Each side's first cell
- * is proposed, linked to the journal lines of the title's account when that is proved.
+ * A table's column heading ("Debe", "Cuenta", "Saldo"…): the totals row of an empty ledger
+ * table sums its columns just like a T-account, but its columns are the table's, not an account.
  */
-export function tAccountProposals(sheet: SheetModel, link: (title: string, side: Side) => AccountLink | undefined): LinkProposal[] {
-  const proposals: LinkProposal[] = [];
+function isColumnHeading(text: string): boolean {
+  const label = normalizeLabel(text);
+  return sideHeader(label) !== undefined || isAccountNameHeader(label) || isAccountCodeHeader(label) || isPartialHeader(label) || isTotalsLabel(label);
+}
+
+/** A T-account drawn on a ledger sheet: its title, its two columns, its movement rows and the row of its totals. */
+export interface TAccount {
+  title: CellRecord;
+  /** The debit column; the credit column is the next one. */
+  column: number;
+  first: number;
+  last: number;
+  totalRow: number;
+}
+
+/**
+ * The T-accounts of a ledger sheet: a pair of column totals, SUM over the same rows just above
+ * them, under a typed title that is not a table's column heading.
+ */
+export function findTAccounts(sheet: SheetModel): TAccount[] {
+  const found: TAccount[] = [];
   for (const cell of sheet.cells.values()) {
     if (!cell.formula) continue;
     const { column, row } = cellPosition(cell.address);
@@ -33,9 +51,22 @@ export function tAccountProposals(sheet: SheetModel, link: (title: string, side:
     const other = columnSum(neighbour?.formula?.replace(/\$/g, ''), column + 1, row);
     if (!other || other.first !== rows.first) continue;
     const title = cellAt(sheet, column, rows.first - 1);
-    if (!title || title.formula !== undefined || isBlankCell(title)) continue;
+    if (!title || title.formula !== undefined || isBlankCell(title) || isColumnHeading(title.value)) continue;
+    found.push({ title, column, first: rows.first, last: rows.last, totalRow: row });
+  }
+  return found;
+}
+
+/**
+ * Empty T-accounts of a ledger sheet, with nothing written between title and totals. Each
+ * side's first cell is proposed, linked to the journal lines of the title's account when that
+ * is proved.
+ */
+export function tAccountProposals(sheet: SheetModel, link: (title: string, side: Side) => AccountLink | undefined): LinkProposal[] {
+  const proposals: LinkProposal[] = [];
+  for (const { title, column, first, last } of findTAccounts(sheet)) {
     let empty = true;
-    for (let r = rows.first; r <= rows.last && empty; r++) {
+    for (let r = first; r <= last && empty; r++) {
       empty = isBlankCell(cellAt(sheet, column, r)) && isBlankCell(cellAt(sheet, column + 1, r));
     }
     if (!empty) continue;
@@ -43,7 +74,7 @@ export function tAccountProposals(sheet: SheetModel, link: (title: string, side:
       const found = link(title.value, side);
       const proposal: LinkProposal = {
         sheet: sheet.name,
-        address: addressOf(at, rows.first),
+        address: addressOf(at, first),
         code: 'STUDENT_MISSING_LINK',
         ...tAccountText(title.value, side),
       };

@@ -104,6 +104,20 @@ describe('the practice review', () => {
     expect(result.pending.map((p) => p.id)).toContain('STUDENT_MISSING_LINK:Mayor:D7');
   });
 
+  it('lists a hand-typed figure that disagrees with the journal as pending, never rewriting it', async () => {
+    const bytes = practice({
+      Diario: diario([['Bancos', 900], ['Capital', undefined, 900]]),
+      Mayor: mayor(['Bancos', 'Capital'], { B7: 900, C7: 0, D7: 900, E7: 0, B8: 0, C8: 1000, D8: 0, E8: 1000 }),
+    });
+    const result = await reviewPractice(bytes, 'capital.xlsx', {});
+    const finding = result.pending.find((p) => p.id === 'STUDENT_FIGURE_MISMATCH:Mayor:C8')!;
+    expect(finding).toMatchObject({ severity: 'error', repairable: false, message: 'Capital · Haber: 1,000.00 en el mayor; el diario suma 900.00 (Diario!C5:C6).' });
+    expect(result.changes).toEqual([]);
+    expect(result.questions).toEqual([]);
+    expect(readWorkbook(result.data).sheets.find((s) => s.name === 'Mayor')!.cells.get('C8')).toMatchObject({ value: '1000' });
+    expect(reviewSheetTexts(result.data).some((row) => row.includes(finding.message))).toBe(true);
+  });
+
   it.each([
     ['Diario!D8', "'Diario'!D8", 'Diario!D8'],
     ['=diario!d8:d12', "SUM('Diario'!D8:D12)", '=diario!d8:d12'],

@@ -2,7 +2,7 @@ import { cellKey, cellPosition } from '../cellAddress';
 import { checkWorkbook, reviewStats, type WorkbookReview } from '../checkWorkbook';
 import { REVIEW_SHEET, type Finding } from '../findings';
 import { brokenReferenceSpans } from '../formulaText';
-import { canInsertFormula, findJournalBlocks, findMissingLinks, isBlankCell, isHeaderCell, linkFinding, type JournalBlock, type LinkProposal } from '../links';
+import { canInsertFormula, checkStudentFigures, findJournalBlocks, findMissingLinks, isBlankCell, isHeaderCell, linkFinding, readJournal, type JournalBlock, type LinkProposal } from '../links';
 import { readWorkbook } from '../readWorkbook';
 import type { WorkbookModel } from '../workbookModel';
 import { readAnswerReference } from './answerReference';
@@ -27,12 +27,15 @@ const MONTH_YEAR =
 const YEAR = /(?<![\p{L}\p{N}_])20\d\d(?![\p{L}\p{N}_])/gu;
 const HEADER_ROWS = 8;
 
-/** The checks of the workbook with the link findings after them; a link finding already present is left out. */
-function reviewWithLinks(workbook: WorkbookModel, filename: string, proposals: readonly LinkProposal[]): WorkbookReview {
+/**
+ * The checks of the workbook with the link findings and the findings about the student's own
+ * figures after them; a finding already present is left out.
+ */
+function reviewWithLinks(workbook: WorkbookModel, filename: string, proposals: readonly LinkProposal[], figures: readonly Finding[]): WorkbookReview {
   const review = checkWorkbook(workbook, filename);
   const ids = new Set(review.findings.map((f) => f.id));
   const findings = [...review.findings];
-  for (const link of proposals.map(linkFinding)) {
+  for (const link of [...proposals.map(linkFinding), ...figures]) {
     if (ids.has(link.id)) continue;
     ids.add(link.id);
     findings.push(link);
@@ -128,8 +131,12 @@ function applyYearAnswers(workbook: WorkbookModel, before: WorkbookReview, answe
 export async function reviewPractice(bytes: Uint8Array, filename: string, answers: Answers): Promise<PracticeReviewResult> {
   const workbook = readWorkbook(bytes);
   const source = packageSource(bytes, workbook);
-  const proposals = findMissingLinks(workbook);
-  const before = reviewWithLinks(workbook, filename, proposals);
+  const reading = readJournal(workbook);
+  const proposals = findMissingLinks(workbook, reading);
+  // The student's typed figures are the same before and after the copy's edits, which only
+  // fill blank cells: they are judged once, on the original.
+  const figures = checkStudentFigures(workbook, reading);
+  const before = reviewWithLinks(workbook, filename, proposals, figures);
   const edits: Edits = {
     changes: applyBaseRepairs(workbook, before.findings, writeCellFormula, (finding) => !finding.code.startsWith('STUDENT_')),
     connections: [],
@@ -139,7 +146,7 @@ export async function reviewPractice(bytes: Uint8Array, filename: string, answer
   applyLinks(workbook, edits.changes.length > 0 ? findMissingLinks(workbook) : proposals, answers, edits);
   applyYearAnswers(workbook, before, answers, edits);
 
-  const after = edits.changes.length > 0 ? reviewWithLinks(workbook, filename, findMissingLinks(workbook)) : before;
+  const after = edits.changes.length > 0 ? reviewWithLinks(workbook, filename, findMissingLinks(workbook), figures) : before;
   const pending = pendingOf(after);
   let blocks: JournalBlock[] | undefined;
   const questions = buildQuestions(pending, answers, (sheet, cell) => isHeaderCell(workbook, sheet, cell, (blocks ??= findJournalBlocks(workbook))));
