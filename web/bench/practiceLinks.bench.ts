@@ -2,7 +2,7 @@
 // workbooks of about 10 MB and 50 MB, as generated (every link already written) and with the
 // ledger and trial-balance amounts erased so that every account row is proposed and checked.
 import { strFromU8, strToU8, zipSync } from 'fflate';
-import { readWorkbook } from '../practice/readWorkbook';
+import { readWorkbook } from '../practice/reader/readWorkbook';
 import { findMissingLinks } from '../practice/links';
 import { practiceWorkbookNear, practiceWorkbookParts } from './practiceWorkbooks';
 

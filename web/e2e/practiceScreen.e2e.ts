@@ -6,7 +6,7 @@ import { join } from 'node:path';
 import { promisify } from 'node:util';
 import type { Page } from 'playwright-core';
 import { unzipSync } from 'fflate';
-import { readWorkbook } from '../practice/readWorkbook';
+import { readWorkbook } from '../practice/reader/readWorkbook';
 import { diario, mayor, practice } from '../practice/repair/testing/practiceFixtures';
 import { NOTE, STATEMENT, modelWorkbook, studentPractice } from '../ui/practice/testing/screenFixtures';
 import { expectEqual, expectThat, test } from './harness';

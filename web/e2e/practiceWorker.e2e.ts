@@ -3,7 +3,7 @@ import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { build } from 'vite';
-import { readWorkbook } from '../practice/readWorkbook';
+import { readWorkbook } from '../practice/reader/readWorkbook';
 import { bancosPractice } from '../practice/repair/testing/practiceFixtures';
 import type { PageReview } from '../practice/repair/workerPage/main';
 import { expectEqual, expectThat, test } from './harness';

@@ -1,6 +1,6 @@
 import { Decimal } from '../../shared/decimal';
-import { cellPosition, columnLetters } from '../cellAddress';
-import { scanReferences } from '../references';
+import { cellPosition, columnLetters } from '../formulas/cellAddress';
+import { scanReferences } from '../formulas/references';
 import type { CellRecord, SheetModel } from '../workbookModel';
 import { contains, referenceRectangle } from './cellRanges';
 import { cellAt, isAmountCell, isBlankCell } from './cellTests';

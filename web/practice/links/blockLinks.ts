@@ -1,4 +1,4 @@
-import { columnLetters } from '../cellAddress';
+import { columnLetters } from '../formulas/cellAddress';
 import type { AccountBlock, ColumnRole } from './accountBlocks';
 import type { AccountLink } from './accountLink';
 import { addressOf, cellAt, isAccountNameCell, isAmountCell, isBlankCell } from './cellTests';

@@ -1,7 +1,7 @@
-import { cellPosition, columnLetters } from '../cellAddress';
-import { scanReferences } from '../references';
+import { cellPosition, columnLetters } from '../formulas/cellAddress';
+import { scanReferences } from '../formulas/references';
 import { lowerBound } from '../sheetGrid';
-import { referenceRectangle, sheetFinder, type Rectangle } from '../expandReferences';
+import { referenceRectangle, sheetFinder, type Rectangle } from '../formulas/expandReferences';
 import type { CellRecord, Reference, SheetModel, WorkbookModel } from '../workbookModel';
 
 // Walking the cells a formula refers to, for a model that does not change during the walk.

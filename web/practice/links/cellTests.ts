@@ -1,4 +1,4 @@
-import { columnLetters } from '../cellAddress';
+import { columnLetters } from '../formulas/cellAddress';
 import type { CellRecord, SheetModel } from '../workbookModel';
 import { isTotalsLabel, normalizeLabel } from './labels';
 

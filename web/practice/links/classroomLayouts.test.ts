@@ -7,7 +7,7 @@ import { promisify } from 'node:util';
 import fc from 'fast-check';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { Decimal } from '../../shared/decimal';
-import { readWorkbook } from '../readWorkbook';
+import { readWorkbook } from '../reader/readWorkbook';
 import { reviewPractice, type PracticeReviewResult } from '../repair';
 import { buildWorkbook } from '../testing/workbookFixture';
 import type { WorkbookModel } from '../workbookModel';

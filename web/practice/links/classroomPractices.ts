@@ -1,6 +1,6 @@
 import fc from 'fast-check';
 import { Decimal } from '../../shared/decimal';
-import { columnLetters } from '../cellAddress';
+import { columnLetters } from '../formulas/cellAddress';
 import type { CellSpec } from '../testing/workbookFixture';
 
 // Practice workbooks laid out the way Mexican accounting courses teach them, written for the

@@ -1,5 +1,5 @@
-import { cellPosition } from '../cellAddress';
-import { scanReferences } from '../references';
+import { cellPosition } from '../formulas/cellAddress';
+import { scanReferences } from '../formulas/references';
 import type { SheetModel, WorkbookModel } from '../workbookModel';
 import { findAccountBlocks } from './accountBlocks';
 import { buildAccountLink, indexJournal, type JournalIndex } from './accountLink';

@@ -1,4 +1,4 @@
-import { cellPosition } from '../cellAddress';
+import { cellPosition } from '../formulas/cellAddress';
 import type { SheetModel, WorkbookModel } from '../workbookModel';
 import { isAmountCell } from './cellTests';
 import { findJournalBlocks, type JournalBlock } from './journalBlocks';

@@ -1,5 +1,5 @@
-import { cellPosition } from '../cellAddress';
-import { brokenReferenceSpans } from '../formulaText';
+import { cellPosition } from '../formulas/cellAddress';
+import { brokenReferenceSpans } from '../formulas/formulaText';
 import type { CellRecord, WorkbookModel } from '../workbookModel';
 import { createCellRanges, type CellRanges } from './cellRanges';
 

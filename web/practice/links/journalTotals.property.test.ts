@@ -1,8 +1,8 @@
 import fc from 'fast-check';
 import { describe, expect, it } from 'vitest';
 import { Decimal } from '../../shared/decimal';
-import { cellPosition, columnLetters } from '../cellAddress';
-import { readWorkbook } from '../readWorkbook';
+import { cellPosition, columnLetters } from '../formulas/cellAddress';
+import { readWorkbook } from '../reader/readWorkbook';
 import { buildWorkbook } from '../testing/workbookFixture';
 import type { WorkbookModel } from '../workbookModel';
 import { classroomPractice, journalTotals, randomClassroomPractice } from './classroomPractices';

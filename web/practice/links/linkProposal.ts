@@ -1,4 +1,4 @@
-import type { Finding } from '../findings';
+import type { Finding } from '../checks/findings';
 
 // The findings of the link inference: what is missing between journal, ledger, trial balance
 // and statements, with the formula that fills it when the source is proved.

@@ -1,4 +1,4 @@
-import { cellPosition } from '../cellAddress';
+import { cellPosition } from '../formulas/cellAddress';
 import type { CellRecord, WorkbookModel } from '../workbookModel';
 import { isAmountCell, isBlankCell } from './cellTests';
 import type { JournalTable } from './journalBlocks';

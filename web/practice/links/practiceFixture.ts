@@ -1,4 +1,4 @@
-import { readWorkbook } from '../readWorkbook';
+import { readWorkbook } from '../reader/readWorkbook';
 import { buildWorkbook, type CellSpec } from '../testing/workbookFixture';
 import type { WorkbookModel } from '../workbookModel';
 

@@ -4,7 +4,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, describe, expect, it } from 'vitest';
 import { Decimal } from '../../shared/decimal';
-import { readWorkbook } from '../readWorkbook';
+import { readWorkbook } from '../reader/readWorkbook';
 import { buildWorkbook, type CellSpec } from '../testing/workbookFixture';
 import { findMissingLinks } from './index';
 import { table, type Row } from './practiceFixture';

@@ -1,4 +1,4 @@
-import { cellPosition } from '../cellAddress';
+import { cellPosition } from '../formulas/cellAddress';
 import type { CellRecord, SheetModel } from '../workbookModel';
 
 /** One cell with its position, as the table scans use it. */

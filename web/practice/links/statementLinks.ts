@@ -1,5 +1,5 @@
-import { cellPosition } from '../cellAddress';
-import { scanReferences } from '../references';
+import { cellPosition } from '../formulas/cellAddress';
+import { scanReferences } from '../formulas/references';
 import type { SheetModel } from '../workbookModel';
 import type { AccountBlock } from './accountBlocks';
 import { quotedSheet } from './accountLink';

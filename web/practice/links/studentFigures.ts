@@ -1,5 +1,5 @@
 import { Decimal } from '../../shared/decimal';
-import type { Finding, Severity } from '../findings';
+import type { Finding, Severity } from '../checks/findings';
 import type { CellRecord, WorkbookModel } from '../workbookModel';
 import { findAccountBlocks, type AccountBlock, type ColumnRole } from './accountBlocks';
 import { buildAccountLink, journalTotal } from './accountLink';

@@ -1,4 +1,4 @@
-import { cellPosition, columnNumber } from '../cellAddress';
+import { cellPosition, columnNumber } from '../formulas/cellAddress';
 import type { CellRecord, SheetModel } from '../workbookModel';
 import type { AccountLink } from './accountLink';
 import { addressOf, cellAt, isBlankCell } from './cellTests';

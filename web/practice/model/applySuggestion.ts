@@ -1,7 +1,7 @@
 // Writing a confirmed model formula into the practice's copy, after checking that the practice
 // is still as it was when the formula was proposed.
 
-import { readWorkbook } from '../readWorkbook';
+import { readWorkbook } from '../reader/readWorkbook';
 import { finishPackage, packageSource } from '../repair/finishPackage';
 import { writeCellFormula } from '../repair/cellEdits';
 import type { ModelSuggestion } from '../repair/practiceRecord';

@@ -2,7 +2,7 @@
 // uses at least one cell of the workbook, brings none of the model's own figures or texts (when
 // asked), and put in the cell it makes no cycle and reaches no stored error.
 
-import { sheetFinder } from '../expandReferences';
+import { sheetFinder } from '../formulas/expandReferences';
 import type { CellRecord, WorkbookModel } from '../workbookModel';
 import { cellsIn, hasFormulaText, holdsErrorValue, normalizedText } from './sheets';
 import { formulaReferences, parseVerifiableFormula, type FormulaNode, type RangeNode } from './verifiableFormula';

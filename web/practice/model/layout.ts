@@ -2,7 +2,7 @@
 // same labels beside and above the cell, the same merged cells and column widths. Only then can
 // a formula of the model mean the same thing in the practice.
 
-import { cellPosition, columnLetters } from '../cellAddress';
+import { cellPosition, columnLetters } from '../formulas/cellAddress';
 import { MAX_COLUMN } from '../workbookModel';
 import type { SheetModel, WorkbookModel } from '../workbookModel';
 import { fnv1a } from './fnv';

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { readWorkbook } from '../readWorkbook';
+import { readWorkbook } from '../reader/readWorkbook';
 import { answerReviewRequest } from '../repair/reviewMessages';
 import { reviewPractice } from '../repair/reviewPractice';
 import { buildWorkbook, type CellSpec } from '../testing/workbookFixture';

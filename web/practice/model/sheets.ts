@@ -1,7 +1,7 @@
 // Small readings of a workbook that the model-formula checks share.
 
-import { cellPosition, columnLetters, insideSheet } from '../cellAddress';
-import type { Rectangle } from '../expandReferences';
+import { cellPosition, columnLetters, insideSheet } from '../formulas/cellAddress';
+import type { Rectangle } from '../formulas/expandReferences';
 import type { CellRecord, SheetModel, WorkbookModel } from '../workbookModel';
 
 /** Sheets that hold a review or a change log, never part of the practice's own layout. */

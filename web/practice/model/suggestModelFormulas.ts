@@ -1,7 +1,7 @@
 // Formulas a model workbook attached to a practice can offer for the cells the note points at.
 // Every refusal is a note for the user, never an error: the review goes on without the model.
 
-import { readWorkbook } from '../readWorkbook';
+import { readWorkbook } from '../reader/readWorkbook';
 import type { ContextReview, ModelSuggestion } from '../repair/practiceRecord';
 import type { WorkbookModel } from '../workbookModel';
 import { checkModelFormula } from './checkModelFormula';

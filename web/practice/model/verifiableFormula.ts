@@ -3,8 +3,8 @@
 // results can be checked. Anything beyond it (external links, names, dynamic ranges, other
 // functions) is refused, so that a confirmed formula can never reach outside the workbook.
 
-import { cellPosition, insideSheet } from '../cellAddress';
-import { sheetFinder, type Rectangle } from '../expandReferences';
+import { cellPosition, insideSheet } from '../formulas/cellAddress';
+import { sheetFinder, type Rectangle } from '../formulas/expandReferences';
 import type { SheetModel, WorkbookModel } from '../workbookModel';
 import { area, cellsIn, isBlank } from './sheets';
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { readWorkbook } from '../readWorkbook';
+import { readWorkbook } from '../reader/readWorkbook';
 import { buildWorkbook } from '../testing/workbookFixture';
 import { readAnswerReference } from './answerReference';
 

@@ -1,6 +1,6 @@
-import { cellPosition, columnLetters, insideSheet } from '../cellAddress';
-import { createCellIndex, referenceRectangle, sheetFinder, type Rectangle } from '../expandReferences';
-import { scanReferences } from '../references';
+import { cellPosition, columnLetters, insideSheet } from '../formulas/cellAddress';
+import { createCellIndex, referenceRectangle, sheetFinder, type Rectangle } from '../formulas/expandReferences';
+import { scanReferences } from '../formulas/references';
 import { isBlankCell } from '../links';
 import type { SheetModel, WorkbookModel } from '../workbookModel';
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { readWorkbook } from '../readWorkbook';
+import { readWorkbook } from '../reader/readWorkbook';
 import { buildWorkbook, worksheetXml } from '../testing/workbookFixture';
 import type { SheetModel } from '../workbookModel';
 import { replaceCellFormula, writeCellFormula, writeCellText } from './cellEdits';

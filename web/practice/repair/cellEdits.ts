@@ -1,5 +1,5 @@
-import { cellPosition, columnLetters } from '../cellAddress';
-import { escapeXml } from '../xmlText';
+import { cellPosition, columnLetters } from '../formulas/cellAddress';
+import { escapeXml } from '../reader/xmlText';
 import { splice } from './packageText';
 import type { CellRecord, SheetModel } from '../workbookModel';
 import {

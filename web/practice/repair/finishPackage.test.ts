@@ -1,11 +1,11 @@
 import { describe, expect, it } from 'vitest';
-import { readWorkbook } from '../readWorkbook';
+import { readWorkbook } from '../reader/readWorkbook';
 import { packageParts, zipParts } from '../testing/workbookFixture';
 import { writeCellFormula } from './cellEdits';
 import { finishPackage, forceFullCalculation, packageSource } from './finishPackage';
 import { crc32, storedEntries } from './zipWriter';
 import { unzipSync } from 'fflate';
-import { unzipPackage } from '../zipPackage';
+import { unzipPackage } from '../reader/zipPackage';
 import { partTexts, unzipParts } from './testing/packageFiles';
 
 const CALC = '<calcPr calcId="191029" fullCalcOnLoad="1" forceFullCalc="1" calcMode="auto"/>';

@@ -1,4 +1,4 @@
-import { escapeXml } from '../xmlText';
+import { escapeXml } from '../reader/xmlText';
 
 // Text edits of the small package parts that a corrected copy changes: the workbook part, its
 // relationships and the content types. Each edit inserts or removes whole elements in the text

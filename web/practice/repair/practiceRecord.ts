@@ -1,4 +1,4 @@
-import type { Finding } from '../findings';
+import type { Finding } from '../checks/findings';
 import type { Question } from './questions';
 
 // What a practice keeps between reviews, stored as the `studentPractice` member of a student

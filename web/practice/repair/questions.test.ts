@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { Finding } from '../findings';
+import type { Finding } from '../checks/findings';
 import { buildQuestions } from './questions';
 
 const found = (code: string, sheet: string, cell: string, extra: Partial<Finding> = {}): Finding => ({

@@ -1,4 +1,4 @@
-import type { Finding } from '../findings';
+import type { Finding } from '../checks/findings';
 
 // One concrete question per cell whose source the review cannot prove. Answers are kept by
 // question id; a question that comes back after an answer says that the answer was not usable.

@@ -1,8 +1,8 @@
-import { checkWorkbook, type WorkbookReview } from '../checkWorkbook';
-import type { Finding } from '../findings';
-import { unlocalizeSum } from '../formulaText';
+import { checkWorkbook, type WorkbookReview } from '../checks/checkWorkbook';
+import type { Finding } from '../checks/findings';
+import { unlocalizeSum } from '../formulas/formulaText';
 import { canInsertFormula } from '../links';
-import { readWorkbook } from '../readWorkbook';
+import { readWorkbook } from '../reader/readWorkbook';
 import type { WorkbookModel } from '../workbookModel';
 import { replaceCellFormula, writeCellFormula } from './cellEdits';
 import { finishPackage, packageSource } from './finishPackage';

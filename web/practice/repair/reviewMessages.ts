@@ -1,4 +1,4 @@
-import type { Finding } from '../findings';
+import type { Finding } from '../checks/findings';
 import { applySuggestion, suggestModelFormulas } from '../model';
 import { PENDING_CONFIRMATION } from '../model/suggestModelFormulas';
 import type { ContextReview } from './practiceRecord';

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { REVIEW_SHEET } from '../findings';
-import { readWorkbook } from '../readWorkbook';
+import { REVIEW_SHEET } from '../checks/findings';
+import { readWorkbook } from '../reader/readWorkbook';
 import { reviewPractice } from './reviewPractice';
 import { bancosPractice, diario, mayor, practice } from './testing/practiceFixtures';
 import { packageParts, zipParts } from '../testing/workbookFixture';

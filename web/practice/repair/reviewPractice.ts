@@ -1,9 +1,9 @@
-import { cellKey, cellPosition } from '../cellAddress';
-import { checkWorkbook, reviewStats, type WorkbookReview } from '../checkWorkbook';
-import { REVIEW_SHEET, type Finding } from '../findings';
-import { brokenReferenceSpans } from '../formulaText';
+import { cellKey, cellPosition } from '../formulas/cellAddress';
+import { checkWorkbook, reviewStats, type WorkbookReview } from '../checks/checkWorkbook';
+import { REVIEW_SHEET, type Finding } from '../checks/findings';
+import { brokenReferenceSpans } from '../formulas/formulaText';
 import { canInsertFormula, checkStudentFigures, findJournalBlocks, findMissingLinks, isBlankCell, isHeaderCell, linkFinding, readJournal, type JournalBlock, type LinkProposal } from '../links';
-import { readWorkbook } from '../readWorkbook';
+import { readWorkbook } from '../reader/readWorkbook';
 import type { WorkbookModel } from '../workbookModel';
 import { readAnswerReference } from './answerReference';
 import { writeCellFormula, writeCellText } from './cellEdits';

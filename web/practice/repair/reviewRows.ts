@@ -1,4 +1,4 @@
-import type { Finding } from '../findings';
+import type { Finding } from '../checks/findings';
 import { AUTHOR_CONTACT, AUTHOR_HANDLE, PRODUCT_NAME } from '../../shared/product';
 
 // The rows of the report sheet a corrected copy carries: what was changed and what is still

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { readWorkbook } from '../readWorkbook';
+import { readWorkbook } from '../reader/readWorkbook';
 import { buildWorkbook, packageParts, zipParts } from '../testing/workbookFixture';
 import { finishPackage } from './finishPackage';
 import { HEADER_ROW, type ReviewRow } from './reviewRows';

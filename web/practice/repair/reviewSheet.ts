@@ -1,5 +1,5 @@
-import { REVIEW_SHEET } from '../findings';
-import { escapeXml } from '../xmlText';
+import { REVIEW_SHEET } from '../checks/findings';
+import { escapeXml } from '../reader/xmlText';
 import type { CellRecord, SheetModel, WorkbookModel } from '../workbookModel';
 import {
   declaredPrefix,

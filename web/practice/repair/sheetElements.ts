@@ -1,6 +1,6 @@
-import { cellPosition } from '../cellAddress';
-import { readXmlText } from '../xmlText';
-import { tagEnd } from '../xmlScanner';
+import { cellPosition } from '../formulas/cellAddress';
+import { readXmlText } from '../reader/xmlText';
+import { tagEnd } from '../reader/xmlScanner';
 
 // Finding the elements of a worksheet's XML text that a repair edits: the sheet data, its rows
 // and its cells. Only positions are computed here; the edits themselves are text substitutions,

@@ -1,5 +1,5 @@
 import { deflateSync } from 'fflate';
-import { entryData, readZipDirectory, type ZipDirectoryEntry } from '../zipDirectory';
+import { entryData, readZipDirectory, type ZipDirectoryEntry } from '../reader/zipDirectory';
 
 // Writing the copy's zip package. A part the review did not edit is carried over as the
 // compressed bytes the original package holds for it, so it costs nothing to write and comes

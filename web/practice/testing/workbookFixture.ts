@@ -1,6 +1,6 @@
 import { strToU8, zipSync } from 'fflate';
-import { cellPosition } from '../cellAddress';
-import { escapeXml } from '../xmlText';
+import { cellPosition } from '../formulas/cellAddress';
+import { escapeXml } from '../reader/xmlText';
 
 // Small workbooks written by hand for tests: the minimal parts of a SpreadsheetML package,
 // zipped with fflate. A cell is written from a short description:

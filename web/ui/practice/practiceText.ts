@@ -3,7 +3,7 @@
 // the summary copied for a ChatGPT query. Pure functions, so that the screen only draws them.
 
 import type { Connection, PracticeRecord, Question } from '../../practice/repair';
-import type { Finding } from '../../practice/findings';
+import type { Finding } from '../../practice/checks/findings';
 
 export const PRACTICE_LIMIT = 52_428_800;
 export const NO_PRACTICE_FILE =

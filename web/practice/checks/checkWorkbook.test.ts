@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import fc from 'fast-check';
-import { cellKey, checkWorkbook, expandReferences, readWorkbook, reviewWorkbook, type Finding, type WorkbookModel } from './index';
-import { buildWorkbook, type CellSpec, type WorkbookSpec } from './testing/workbookFixture';
+import { cellKey, checkWorkbook, expandReferences, readWorkbook, reviewWorkbook, type Finding, type WorkbookModel } from '../index';
+import { buildWorkbook, type CellSpec, type WorkbookSpec } from '../testing/workbookFixture';
 
 const review = (spec: WorkbookSpec) => checkWorkbook(readWorkbook(buildWorkbook(spec)), 'practica.xlsx');
 const brief = (findings: Finding[]) => findings.map((f) => [f.code, `${f.sheet}!${f.cell}`, f.replacement ?? null]);

@@ -5,7 +5,7 @@ import { unzipPackage } from './zipPackage';
 import { attribute, childElements, damagedPartMessage, documentTypeMessage, elementName, parseXmlPart, rootElement } from './xmlParts';
 import { MalformedXml } from './xmlScanner';
 import { declaresDocumentType } from './xmlText';
-import type { SheetModel, WorkbookModel } from './workbookModel';
+import type { SheetModel, WorkbookModel } from '../workbookModel';
 
 export const INPUT_LIMIT = 80_000_000;
 export const TOO_LARGE = 'El archivo supera el límite de 80 MB para una revisión local.';

@@ -1,8 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import fc from 'fast-check';
 import { readWorkbookWith, scanningReaders, treeReaders } from './readWorkbook';
-import { zipParts, packageParts } from './testing/workbookFixture';
-import type { WorkbookModel } from './workbookModel';
+import { zipParts, packageParts } from '../testing/workbookFixture';
+import type { WorkbookModel } from '../workbookModel';
 
 // The streaming scanner must read worksheets and shared strings exactly as fast-xml-parser
 // does. Workbooks here are written in every way the format allows: prefixes, both quote

@@ -1,7 +1,7 @@
-import { Decimal } from '../shared/decimal';
+import { Decimal } from '../../shared/decimal';
 import { finding, type Finding } from './findings';
-import { isNumberText, normalizeText } from './reviewText';
-import type { SheetModel } from './workbookModel';
+import { isNumberText, normalizeText } from '../reviewText';
+import type { SheetModel } from '../workbookModel';
 
 function isReport(name: string): boolean {
   const normal = normalizeText(name);

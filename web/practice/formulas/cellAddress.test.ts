@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import fc from 'fast-check';
-import { cellPosition, columnLetters, columnNumber } from './index';
+import { cellPosition, columnLetters, columnNumber } from '../index';
 
 describe('cell addresses', () => {
   it.each([

@@ -1,7 +1,7 @@
 import { cellKey, cellPosition, columnNumber, insideSheet } from './cellAddress';
 import { scanReferences } from './references';
-import { buildSheetGrid, type SheetGrid } from './sheetGrid';
-import { MAX_COLUMN, MAX_ROW, type Reference, type SheetModel, type WorkbookModel } from './workbookModel';
+import { buildSheetGrid, type SheetGrid } from '../sheetGrid';
+import { MAX_COLUMN, MAX_ROW, type Reference, type SheetModel, type WorkbookModel } from '../workbookModel';
 
 export interface Rectangle {
   firstColumn: number;

@@ -1,11 +1,11 @@
-import { Decimal } from '../shared/decimal';
-import { cellPosition } from './cellAddress';
-import { refersToCell } from './expandReferences';
+import { Decimal } from '../../shared/decimal';
+import { cellPosition } from '../formulas/cellAddress';
+import { refersToCell } from '../formulas/expandReferences';
 import { finding, type Finding } from './findings';
-import { blankLiterals } from './formulaText';
-import { scanReferences } from './references';
-import { hasFormula, isNumberText, normalizeText } from './reviewText';
-import type { SheetModel } from './workbookModel';
+import { blankLiterals } from '../formulas/formulaText';
+import { scanReferences } from '../formulas/references';
+import { hasFormula, isNumberText, normalizeText } from '../reviewText';
+import type { SheetModel } from '../workbookModel';
 
 const INCOME_TOTAL = /^'?INGRESOS'?!L(\d+)$/i;
 const TIMES_RATE = /\*\s*(?:0\.16|\.16|16%)/;

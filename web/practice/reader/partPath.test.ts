@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { resolvePartPath } from './index';
+import { resolvePartPath } from '../index';
 
 const files = new Map<string, Uint8Array>([
   ['xl/worksheets/sheet1.xml', new Uint8Array()],

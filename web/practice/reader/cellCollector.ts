@@ -1,7 +1,7 @@
-import { cellPosition, columnLetters } from './cellAddress';
-import { shiftFormula } from './references';
+import { cellPosition, columnLetters } from '../formulas/cellAddress';
+import { shiftFormula } from '../formulas/references';
 import { CellMap } from './cellMap';
-import type { CellRecord } from './workbookModel';
+import type { CellRecord } from '../workbookModel';
 
 /** One `c` element as either XML reader finds it; attribute values and texts already decoded. */
 export interface RawCell {

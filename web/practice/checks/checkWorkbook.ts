@@ -1,13 +1,13 @@
-import { cellKey } from './cellAddress';
+import { cellKey } from '../formulas/cellAddress';
 import { cellCheckContext, checkCell } from './cellChecks';
 import { circularCells, type FormulaCell } from './circularReferences';
 import { emptyReports } from './emptyReports';
-import { sheetFinder } from './expandReferences';
+import { sheetFinder } from '../formulas/expandReferences';
 import { externalLinksFinding, finding, REVIEW_SHEET, type Finding } from './findings';
 import { periodConflicts } from './periodConflicts';
-import { readWorkbook } from './readWorkbook';
+import { readWorkbook } from '../reader/readWorkbook';
 import { vatOnGross } from './vatOnGross';
-import type { WorkbookModel } from './workbookModel';
+import type { WorkbookModel } from '../workbookModel';
 
 export interface SheetSummary {
   name: string;

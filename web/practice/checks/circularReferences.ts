@@ -1,8 +1,8 @@
-import { cellKey } from './cellAddress';
-import { isSingleCell, referenceRectangle } from './expandReferences';
-import { scanReferences } from './references';
-import { buildSheetGrid, type SheetGrid } from './sheetGrid';
-import type { SheetModel } from './workbookModel';
+import { cellKey } from '../formulas/cellAddress';
+import { isSingleCell, referenceRectangle } from '../formulas/expandReferences';
+import { scanReferences } from '../formulas/references';
+import { buildSheetGrid, type SheetGrid } from '../sheetGrid';
+import type { SheetModel } from '../workbookModel';
 
 /** One cell with a formula element, as registered for the dependency graph. */
 export interface FormulaCell {

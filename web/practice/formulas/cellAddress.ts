@@ -1,4 +1,4 @@
-import { MAX_COLUMN, MAX_ROW } from './workbookModel';
+import { MAX_COLUMN, MAX_ROW } from '../workbookModel';
 
 /** Column letters to number: A = 1, Z = 26, AA = 27; "$" ignored, any case; 0 when not letters. */
 export function columnNumber(letters: string): number {

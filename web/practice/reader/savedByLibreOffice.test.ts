@@ -3,12 +3,12 @@ import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync, mkdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { Decimal } from '../shared/decimal';
-import { practiceWorkbook, FIRST_ROW, PRACTICE_ACCOUNTS } from '../bench/practiceWorkbooks';
-import { checkWorkbook, readWorkbook } from './index';
+import { Decimal } from '../../shared/decimal';
+import { practiceWorkbook, FIRST_ROW, PRACTICE_ACCOUNTS } from '../../bench/practiceWorkbooks';
+import { checkWorkbook, readWorkbook } from '../index';
 import { readWorkbookWith, scanningReaders, treeReaders } from './readWorkbook';
-import { packageParts, zipParts, type CellSpec } from './testing/workbookFixture';
-import type { WorkbookModel } from './workbookModel';
+import { packageParts, zipParts, type CellSpec } from '../testing/workbookFixture';
+import type { WorkbookModel } from '../workbookModel';
 
 // Workbooks written by a real spreadsheet program, not by us: LibreOffice Calc opens our
 // sources, recalculates every formula and saves them again as .xlsx with its own writer.

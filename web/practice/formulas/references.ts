@@ -1,6 +1,6 @@
 import { columnLetters, columnNumber } from './cellAddress';
 import { blankTextLiterals } from './formulaText';
-import { MAX_COLUMN, MAX_ROW, type Reference } from './workbookModel';
+import { MAX_COLUMN, MAX_ROW, type Reference } from '../workbookModel';
 
 const SHEET = String.raw`(?:'((?:[^']|'')+)'|([\p{L}_][\p{L}\p{N}_. ]*))!`;
 const CELL = String.raw`\$?[A-Za-z]{1,3}\$?[1-9]\d*`;

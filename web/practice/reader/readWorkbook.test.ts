@@ -1,8 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import { strToU8, zipSync } from 'fflate';
-import { readWorkbook } from './index';
-import { buildWorkbook, packageParts, zipParts, type WorkbookSpec } from './testing/workbookFixture';
-import { deflatedZeros, withDeclaredSize, withFlags, withMethod, zipWithDeflatedEntry } from './testing/craftedZip';
+import { readWorkbook } from '../index';
+import { buildWorkbook, packageParts, zipParts, type WorkbookSpec } from '../testing/workbookFixture';
+import { deflatedZeros, withDeclaredSize, withFlags, withMethod, zipWithDeflatedEntry } from '../testing/craftedZip';
 
 const MAIN = 'http://schemas.openxmlformats.org/spreadsheetml/2006/main';
 const sheetXml = (body: string, root = 'worksheet') => `<?xml version="1.0" encoding="UTF-8"?>\n<${root} xmlns="${MAIN}">${body}</${root}>`;

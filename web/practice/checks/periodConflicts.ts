@@ -1,6 +1,6 @@
 import { periodConflictFinding, type Finding } from './findings';
-import { hasFormula, normalizeText } from './reviewText';
-import type { SheetModel } from './workbookModel';
+import { hasFormula, normalizeText } from '../reviewText';
+import type { SheetModel } from '../workbookModel';
 
 const MONTH_YEAR =
   /(?<![\p{L}\p{N}_])(enero|febrero|marzo|abril|mayo|junio|julio|agosto|septiembre|octubre|noviembre|diciembre)\s+(?:(?:de|del)\s+)?(20\d\d)(?![\p{L}\p{N}_])/giu;

@@ -1,7 +1,7 @@
 import { createCellCollector, type RawCell } from './cellCollector';
 import { readAttributesIn, scanXml } from './xmlScanner';
 import { decodeXmlText, readXmlText } from './xmlText';
-import type { CellRecord } from './workbookModel';
+import type { CellRecord } from '../workbookModel';
 
 // Worksheets and the shared-string table can hold millions of elements, so they are read in one
 // streaming pass instead of through a document tree. The walk follows exactly the paths the

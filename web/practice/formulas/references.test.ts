@@ -1,10 +1,10 @@
 import { describe, expect, it } from 'vitest';
-import { buildWorkbook } from './testing/workbookFixture';
+import { buildWorkbook } from '../testing/workbookFixture';
 import fc from 'fast-check';
-import { CellMap } from './cellMap';
+import { CellMap } from '../reader/cellMap';
 import { createCellIndex } from './expandReferences';
-import type { WorkbookModel } from './workbookModel';
-import { expandReferences, readWorkbook, scanReferences, shiftFormula } from './index';
+import type { WorkbookModel } from '../workbookModel';
+import { expandReferences, readWorkbook, scanReferences, shiftFormula } from '../index';
 
 describe('reference scanner', () => {
   it('reads sheet, kind and endpoints of every reference', () => {

@@ -1,10 +1,10 @@
-import { cellPosition, columnLetters, columnNumber } from './cellAddress';
-import { refersToCell } from './expandReferences';
+import { cellPosition, columnLetters, columnNumber } from '../formulas/cellAddress';
+import { refersToCell } from '../formulas/expandReferences';
 import { cachedErrorFinding, finding, type Finding } from './findings';
-import { brokenReferenceSpans, unlocalizeSum } from './formulaText';
-import { hasFormula, normalizeText } from './reviewText';
-import { buildSheetGrid, type SheetGrid } from './sheetGrid';
-import type { CellRecord, SheetModel } from './workbookModel';
+import { brokenReferenceSpans, unlocalizeSum } from '../formulas/formulaText';
+import { hasFormula, normalizeText } from '../reviewText';
+import { buildSheetGrid, type SheetGrid } from '../sheetGrid';
+import type { CellRecord, SheetModel } from '../workbookModel';
 
 /** What the cell-by-cell checks need from the rest of the workbook. */
 export interface CellCheckContext {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { blankLiterals, brokenReferenceSpans, escapeXml, unlocalizeSum } from './index';
+import { blankLiterals, brokenReferenceSpans, escapeXml, unlocalizeSum } from '../index';
 
 describe('formula literals', () => {
   it('blanks text literals and quoted names without moving anything', () => {

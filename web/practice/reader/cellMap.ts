@@ -1,4 +1,4 @@
-import type { CellRecord } from './workbookModel';
+import type { CellRecord } from '../workbookModel';
 
 // The cells of a sheet by address, in insertion order, with the behaviour of a Map. A large
 // practice holds millions of cells in one sheet; a built-in Map (or any hash table) of that
