@@ -14,10 +14,13 @@ test('importar una factura y un estado de cuenta desde Documentos', async ({ pag
   const [before] = await storedWhen(page, (projects) => projects.length === 1, 'el ejemplo');
 
   // The drop zone opens the picker from the keyboard too.
+  // Waiting starts before the key press: the browser must already be told to hand the chooser over.
+  const choosing = page.waitForEvent('filechooser', { timeout: 30_000 });
   const zone = page.getByRole('button', { name: /Arrastra tus archivos aquí/ });
   await zone.focus();
   expectThat(await zone.evaluate((element) => element === document.activeElement), 'la zona debe recibir el foco');
-  const [chooser] = await Promise.all([page.waitForEvent('filechooser', { timeout: 30_000 }), page.keyboard.press('Enter')]);
+  await page.keyboard.press('Enter');
+  const chooser = await choosing;
   await chooser.setFiles([
     { name: 'factura-881.xml', mimeType: 'application/xml', buffer: Buffer.from(FACTURA) },
     { name: 'estado-enero.csv', mimeType: 'text/csv', buffer: Buffer.from(ESTADO) },
