@@ -68,3 +68,22 @@ export function Dialog({ title, subtitle, onClose, children, wide = false }: Dia
     </dialog>
   );
 }
+
+/** A dialog whose body is one form: Enter in a field or the submit button sends it, without leaving the page. */
+export function FormDialog({ onSubmit, children, ...dialog }: Omit<DialogProps, 'children'> & { onSubmit: () => void; children: ReactNode }) {
+  return (
+    <Dialog {...dialog}>
+      <form
+        className="dialog-body"
+        // The dialogs check their fields themselves and say why beside the button.
+        noValidate
+        onSubmit={(event) => {
+          event.preventDefault();
+          onSubmit();
+        }}
+      >
+        {children}
+      </form>
+    </Dialog>
+  );
+}

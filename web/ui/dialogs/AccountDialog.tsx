@@ -1,6 +1,6 @@
 import { useState } from 'react';
 import type { AccountNature, AccountType, Project } from '../../engine/types';
-import { Dialog } from '../components/Dialog';
+import { FormDialog } from '../components/Dialog';
 import { SubmitButton } from '../components/SubmitButton';
 import { SelectField, TextField } from '../components/Fields';
 import { GroupingCodeField } from '../components/GroupingCodePicker';
@@ -45,39 +45,32 @@ export function AccountDialog({ workspace, project }: { workspace: Workspace; pr
   };
 
   return (
-    <Dialog
+    <FormDialog
       title="Agregar cuenta"
       subtitle="La naturaleza y clasificación determinan su presentación en los reportes."
       onClose={() => workspace.setDialog(null)}
+      onSubmit={add}
     >
-      <form
-        className="dialog-body"
-        onSubmit={(event) => {
-          event.preventDefault();
-          add();
-        }}
-      >
-        <div className="form-grid">
-          <TextField
-            label="Código"
-            value={code}
-            onValue={setCode}
-            data-autofocus
-            autoComplete="off"
-            aria-invalid={taken}
-            hint={taken ? 'Ya existe una cuenta con este código.' : undefined}
-          />
-          <TextField label="Nombre" value={name} onValue={setName} autoComplete="off" />
-          <SelectField<AccountType> label="Clasificación" value={type} options={TYPES} onValue={setType} />
-          <SelectField<AccountNature> label="Naturaleza" value={nature} options={NATURES} onValue={setNature} />
-        </div>
-        <GroupingCodeField account={{ code: trimmedCode, name, type, nature }} value={satCode} onValue={setSatCode} />
-        <footer className="dialog-footer end">
-          <SubmitButton blocked={blocked}>
-            Agregar cuenta
-          </SubmitButton>
-        </footer>
-      </form>
-    </Dialog>
+      <div className="form-grid">
+        <TextField
+          label="Código"
+          value={code}
+          onValue={setCode}
+          data-autofocus
+          autoComplete="off"
+          aria-invalid={taken}
+          hint={taken ? 'Ya existe una cuenta con este código.' : undefined}
+        />
+        <TextField label="Nombre" value={name} onValue={setName} autoComplete="off" />
+        <SelectField<AccountType> label="Clasificación" value={type} options={TYPES} onValue={setType} />
+        <SelectField<AccountNature> label="Naturaleza" value={nature} options={NATURES} onValue={setNature} />
+      </div>
+      <GroupingCodeField account={{ code: trimmedCode, name, type, nature }} value={satCode} onValue={setSatCode} />
+      <footer className="dialog-footer end">
+        <SubmitButton blocked={blocked}>
+          Agregar cuenta
+        </SubmitButton>
+      </footer>
+    </FormDialog>
   );
 }

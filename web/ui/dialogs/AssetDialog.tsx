@@ -4,7 +4,7 @@ import { useState } from 'react';
 import { newId } from '../../engine';
 import type { AssetType, FixedAsset, Project } from '../../engine/types';
 import { Decimal } from '../../shared/decimal';
-import { Dialog } from '../components/Dialog';
+import { FormDialog } from '../components/Dialog';
 import { SubmitButton } from '../components/SubmitButton';
 import { SelectField, TextField } from '../components/Fields';
 import { firstDayOf } from '../views/common/display';
@@ -54,33 +54,25 @@ export function AssetDialog({ workspace, project }: { workspace: Workspace; proj
   };
 
   return (
-    <Dialog
+    <FormDialog
       title="Registrar activo"
       subtitle="Método lineal contable. Confirma por separado adquisición, vida útil y tratamiento fiscal."
       onClose={() => workspace.setDialog(null)}
+      onSubmit={add}
     >
-      <form
-        className="dialog-body"
-        noValidate
-        onSubmit={(event) => {
-          event.preventDefault();
-          add();
-        }}
-      >
-        <div className="form-grid">
-          <TextField label="Descripción" className="wide" value={name} onValue={setName} autoComplete="off" data-autofocus />
-          <SelectField<AssetType> label="Tratamiento" value={type} options={TREATMENTS} onValue={setType} />
-          <TextField label="Fecha de inicio de uso" type="date" value={startDate} onValue={setStartDate} />
-          <TextField label="Costo sin IVA" type="number" min="0" step="0.01" inputMode="decimal" value={cost} onValue={setCost} />
-          <TextField label="Valor residual" type="number" min="0" step="0.01" inputMode="decimal" value={residual} onValue={setResidual} />
-          <TextField label="Vida útil en meses" type="number" min="1" step="1" inputMode="numeric" value={life} onValue={setLife} />
-        </div>
-        <footer className="dialog-footer end">
-          <SubmitButton blocked={reason}>
-            Confirmar activo
-          </SubmitButton>
-        </footer>
-      </form>
-    </Dialog>
+      <div className="form-grid">
+        <TextField label="Descripción" className="wide" value={name} onValue={setName} autoComplete="off" data-autofocus />
+        <SelectField<AssetType> label="Tratamiento" value={type} options={TREATMENTS} onValue={setType} />
+        <TextField label="Fecha de inicio de uso" type="date" value={startDate} onValue={setStartDate} />
+        <TextField label="Costo sin IVA" type="number" min="0" step="0.01" inputMode="decimal" value={cost} onValue={setCost} />
+        <TextField label="Valor residual" type="number" min="0" step="0.01" inputMode="decimal" value={residual} onValue={setResidual} />
+        <TextField label="Vida útil en meses" type="number" min="1" step="1" inputMode="numeric" value={life} onValue={setLife} />
+      </div>
+      <footer className="dialog-footer end">
+        <SubmitButton blocked={reason}>
+          Confirmar activo
+        </SubmitButton>
+      </footer>
+    </FormDialog>
   );
 }

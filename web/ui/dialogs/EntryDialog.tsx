@@ -6,7 +6,7 @@ import { Plus, Trash2 } from 'lucide-react';
 import { newId } from '../../engine';
 import type { EntryLine, ManualEntry, Project } from '../../engine/types';
 import { Decimal } from '../../shared/decimal';
-import { Dialog } from '../components/Dialog';
+import { FormDialog } from '../components/Dialog';
 import { SubmitButton } from '../components/SubmitButton';
 import { TextField } from '../components/Fields';
 import { firstDayOf, formatMoney } from '../views/common/display';
@@ -118,7 +118,7 @@ export function EntryDialog({ workspace, project, kind }: { workspace: Workspace
   };
 
   return (
-    <Dialog
+    <FormDialog
       title={opening ? 'Saldos de apertura' : 'Asiento manual'}
       subtitle={
         opening
@@ -127,97 +127,89 @@ export function EntryDialog({ workspace, project, kind }: { workspace: Workspace
       }
       onClose={() => workspace.setDialog(null)}
       wide
+      onSubmit={confirm}
     >
-      <form
-        className="dialog-body"
-        noValidate
-        onSubmit={(event) => {
-          event.preventDefault();
-          confirm();
-        }}
-      >
-        {opening ? null : (
-          <div className="form-grid">
-            <TextField label="Concepto del asiento" value={concept} onValue={setConcept} autoComplete="off" data-autofocus />
-            <TextField label="Fecha del asiento" type="date" value={date} onValue={setDate} />
-          </div>
-        )}
-        <table className="entry-lines">
-          <thead>
-            <tr>
-              <th scope="col">Cuenta</th>
-              <th scope="col">Debe</th>
-              <th scope="col">Haber</th>
-              <th scope="col">
-                <span className="visually-hidden">Quitar</span>
-              </th>
-            </tr>
-          </thead>
-          <tbody>
-            {lines.map((line, index) => (
-              <tr key={line.id}>
-                <td>
-                  <select aria-label={`Cuenta, fila ${index + 1}`} value={line.accountCode} onChange={(event) => update(line.id, { accountCode: event.target.value })}>
-                    {project.accounts.map((account) => (
-                      <option key={account.code} value={account.code}>
-                        {account.code} · {account.name}
-                      </option>
-                    ))}
-                  </select>
-                </td>
-                <td>
-                  <input
-                    aria-label={`Debe, fila ${index + 1}`}
-                    type="number"
-                    step="0.01"
-                    min="0"
-                    inputMode="decimal"
-                    value={line.debit}
-                    onChange={(event) => update(line.id, { debit: event.target.value })}
-                    {...(opening && index === 0 ? { 'data-autofocus': true } : {})}
-                  />
-                </td>
-                <td>
-                  <input
-                    aria-label={`Haber, fila ${index + 1}`}
-                    type="number"
-                    step="0.01"
-                    min="0"
-                    inputMode="decimal"
-                    value={line.credit}
-                    onChange={(event) => update(line.id, { credit: event.target.value })}
-                  />
-                </td>
-                <td>
-                  <button
-                    type="button"
-                    className="icon-button"
-                    aria-label={`Quitar fila ${index + 1}`}
-                    title="Quitar fila"
-                    onClick={() => setLines((all) => all.filter((other) => other.id !== line.id))}
-                  >
-                    <Trash2 size={16} aria-hidden="true" />
-                  </button>
-                </td>
-              </tr>
-            ))}
-          </tbody>
-        </table>
-        <div className="entry-tools">
-          <button type="button" className="button ghost" onClick={() => setLines((all) => [...all, draftLine('101.01')])}>
-            <Plus size={16} aria-hidden="true" />
-            Agregar cuenta
-          </button>
-          <p className={check.acceptable ? 'entry-difference' : 'entry-difference negative'}>
-            <span>Diferencia de apertura</span> <strong>{formatMoney(difference.toFixed(2))}</strong>
-          </p>
+      {opening ? null : (
+        <div className="form-grid">
+          <TextField label="Concepto del asiento" value={concept} onValue={setConcept} autoComplete="off" data-autofocus />
+          <TextField label="Fecha del asiento" type="date" value={date} onValue={setDate} />
         </div>
-        <footer className="dialog-footer end">
-          <SubmitButton blocked={reason}>
-            {opening ? 'Confirmar apertura' : 'Confirmar asiento'}
-          </SubmitButton>
-        </footer>
-      </form>
-    </Dialog>
+      )}
+      <table className="entry-lines">
+        <thead>
+          <tr>
+            <th scope="col">Cuenta</th>
+            <th scope="col">Debe</th>
+            <th scope="col">Haber</th>
+            <th scope="col">
+              <span className="visually-hidden">Quitar</span>
+            </th>
+          </tr>
+        </thead>
+        <tbody>
+          {lines.map((line, index) => (
+            <tr key={line.id}>
+              <td>
+                <select aria-label={`Cuenta, fila ${index + 1}`} value={line.accountCode} onChange={(event) => update(line.id, { accountCode: event.target.value })}>
+                  {project.accounts.map((account) => (
+                    <option key={account.code} value={account.code}>
+                      {account.code} · {account.name}
+                    </option>
+                  ))}
+                </select>
+              </td>
+              <td>
+                <input
+                  aria-label={`Debe, fila ${index + 1}`}
+                  type="number"
+                  step="0.01"
+                  min="0"
+                  inputMode="decimal"
+                  value={line.debit}
+                  onChange={(event) => update(line.id, { debit: event.target.value })}
+                  {...(opening && index === 0 ? { 'data-autofocus': true } : {})}
+                />
+              </td>
+              <td>
+                <input
+                  aria-label={`Haber, fila ${index + 1}`}
+                  type="number"
+                  step="0.01"
+                  min="0"
+                  inputMode="decimal"
+                  value={line.credit}
+                  onChange={(event) => update(line.id, { credit: event.target.value })}
+                />
+              </td>
+              <td>
+                <button
+                  type="button"
+                  className="icon-button"
+                  aria-label={`Quitar fila ${index + 1}`}
+                  title="Quitar fila"
+                  onClick={() => setLines((all) => all.filter((other) => other.id !== line.id))}
+                >
+                  <Trash2 size={16} aria-hidden="true" />
+                </button>
+              </td>
+            </tr>
+          ))}
+        </tbody>
+      </table>
+      <div className="entry-tools">
+        <button type="button" className="button ghost" onClick={() => setLines((all) => [...all, draftLine('101.01')])}>
+          <Plus size={16} aria-hidden="true" />
+          Agregar cuenta
+        </button>
+        <p className={check.acceptable ? 'entry-difference' : 'entry-difference negative'}>
+          <span>Diferencia de apertura</span> <strong>{formatMoney(difference.toFixed(2))}</strong>
+        </p>
+      </div>
+      <footer className="dialog-footer end">
+        <SubmitButton blocked={reason}>
+          {opening ? 'Confirmar apertura' : 'Confirmar asiento'}
+        </SubmitButton>
+      </footer>
+    </FormDialog>
   );
 }

@@ -5,7 +5,7 @@ import { useId, useMemo, useState } from 'react';
 import { newId, OPERATION_LABELS, toMoney } from '../../engine';
 import type { Operation, OperationType, PaymentMethod, Project } from '../../engine/types';
 import { Decimal } from '../../shared/decimal';
-import { Dialog } from '../components/Dialog';
+import { FormDialog } from '../components/Dialog';
 import { CheckField, SelectField, TextField } from '../components/Fields';
 import { firstDayOf, formatDate, formatMoney } from '../views/common/display';
 import type { Workspace } from '../workspace/useWorkspace';
@@ -154,88 +154,80 @@ export function MovementDialog({ workspace, project }: { workspace: Workspace; p
   };
 
   return (
-    <Dialog
+    <FormDialog
       title="Registrar movimiento"
       subtitle="Captura el subtotal sin IVA. Verifica el total antes de confirmar."
       onClose={() => workspace.setDialog(null)}
       wide
+      onSubmit={confirm}
     >
-      <form
-        className="dialog-body"
-        noValidate
-        onSubmit={(event) => {
-          event.preventDefault();
-          confirm();
-        }}
-      >
-        <div className="form-grid">
-          <SelectField<OperationType> label="Tipo de operación" value={type} options={TYPES} onValue={chooseType} />
-          <TextField label="Fecha" type="date" value={date} onValue={setDate} />
-          <TextField
-            label="Concepto"
-            className="wide"
-            value={description}
-            onValue={setDescription}
-            placeholder="Ej. Compra de mercancía a proveedor"
-            autoComplete="off"
-            data-autofocus
-          />
-          <TextField label="Subtotal sin IVA" type="number" min="0.01" step="0.01" inputMode="decimal" value={amount} onValue={setAmount} />
-          <SelectField<Rate> label="IVA" value={vatRate} options={RATES} onValue={setVatRate} />
-          <SelectField<PaymentMethod> label="Forma de pago" value={paymentMethod} options={PAYMENT_METHODS} onValue={setPaymentMethod} />
-          {type === 'expense' ? (
-            <SelectField<string>
-              label="Cuenta del gasto"
-              value={accountCode}
-              options={expenseAccounts.map((account) => ({ value: account.code, label: `${account.code} · ${account.name}` }))}
-              onValue={setAccountCode}
-            />
-          ) : null}
-          {relatedTypes ? (
-            <SelectField<string>
-              label="Operación original"
-              className="wide"
-              value={relatedOperationId}
-              options={[
-                { value: '', label: 'Elige la operación' },
-                ...relatedChoices.map((operation) => ({
-                  value: operation.id,
-                  label: `${operation.description} · ${formatDate(operation.date)} · ${formatMoney(operation.amount)}`,
-                })),
-              ]}
-              onValue={chooseRelated}
-            />
-          ) : null}
-          {articleShown ? (
-            <>
-              <TextField label="Artículo / clave" value={productId} onValue={setProductId} placeholder="Ej. OMEGA" autoComplete="off" />
-              <TextField label="Cantidad" type="number" min="0.000001" step="any" inputMode="decimal" value={quantity} onValue={setQuantity} />
-            </>
-          ) : null}
-          {type === 'purchase' ? (
-            <TextField label="Costo unitario sin IVA" type="number" min="0" step="any" inputMode="decimal" value={unitCost} onValue={setUnitCost} placeholder="Base ÷ cantidad" />
-          ) : null}
-        </div>
+      <div className="form-grid">
+        <SelectField<OperationType> label="Tipo de operación" value={type} options={TYPES} onValue={chooseType} />
+        <TextField label="Fecha" type="date" value={date} onValue={setDate} />
+        <TextField
+          label="Concepto"
+          className="wide"
+          value={description}
+          onValue={setDescription}
+          placeholder="Ej. Compra de mercancía a proveedor"
+          autoComplete="off"
+          data-autofocus
+        />
+        <TextField label="Subtotal sin IVA" type="number" min="0.01" step="0.01" inputMode="decimal" value={amount} onValue={setAmount} />
+        <SelectField<Rate> label="IVA" value={vatRate} options={RATES} onValue={setVatRate} />
+        <SelectField<PaymentMethod> label="Forma de pago" value={paymentMethod} options={PAYMENT_METHODS} onValue={setPaymentMethod} />
         {type === 'expense' ? (
-          <CheckField label="Deducción fiscal revisada y respaldada por documentación" checked={taxDeductible} onChecked={setTaxDeductible} />
+          <SelectField<string>
+            label="Cuenta del gasto"
+            value={accountCode}
+            options={expenseAccounts.map((account) => ({ value: account.code, label: `${account.code} · ${account.name}` }))}
+            onValue={setAccountCode}
+          />
         ) : null}
-        <p className="dialog-total">
-          <span>Total con IVA</span>
-          <strong>{formatMoney(total)}</strong>
-        </p>
-        <footer className="dialog-footer end">
-          <div className="dialog-submit">
-            {failure ? (
-              <p className="form-failure" id={failureId} role="alert">
-                {failure}
-              </p>
-            ) : null}
-            <button type="submit" className="button primary" aria-describedby={failure ? failureId : undefined}>
-              Confirmar movimiento
-            </button>
-          </div>
-        </footer>
-      </form>
-    </Dialog>
+        {relatedTypes ? (
+          <SelectField<string>
+            label="Operación original"
+            className="wide"
+            value={relatedOperationId}
+            options={[
+              { value: '', label: 'Elige la operación' },
+              ...relatedChoices.map((operation) => ({
+                value: operation.id,
+                label: `${operation.description} · ${formatDate(operation.date)} · ${formatMoney(operation.amount)}`,
+              })),
+            ]}
+            onValue={chooseRelated}
+          />
+        ) : null}
+        {articleShown ? (
+          <>
+            <TextField label="Artículo / clave" value={productId} onValue={setProductId} placeholder="Ej. OMEGA" autoComplete="off" />
+            <TextField label="Cantidad" type="number" min="0.000001" step="any" inputMode="decimal" value={quantity} onValue={setQuantity} />
+          </>
+        ) : null}
+        {type === 'purchase' ? (
+          <TextField label="Costo unitario sin IVA" type="number" min="0" step="any" inputMode="decimal" value={unitCost} onValue={setUnitCost} placeholder="Base ÷ cantidad" />
+        ) : null}
+      </div>
+      {type === 'expense' ? (
+        <CheckField label="Deducción fiscal revisada y respaldada por documentación" checked={taxDeductible} onChecked={setTaxDeductible} />
+      ) : null}
+      <p className="dialog-total">
+        <span>Total con IVA</span>
+        <strong>{formatMoney(total)}</strong>
+      </p>
+      <footer className="dialog-footer end">
+        <div className="dialog-submit">
+          {failure ? (
+            <p className="form-failure" id={failureId} role="alert">
+              {failure}
+            </p>
+          ) : null}
+          <button type="submit" className="button primary" aria-describedby={failure ? failureId : undefined}>
+            Confirmar movimiento
+          </button>
+        </div>
+      </footer>
+    </FormDialog>
   );
 }

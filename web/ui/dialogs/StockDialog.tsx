@@ -4,7 +4,7 @@ import { useState } from 'react';
 import { newId } from '../../engine';
 import type { Project } from '../../engine/types';
 import { Decimal } from '../../shared/decimal';
-import { Dialog } from '../components/Dialog';
+import { FormDialog } from '../components/Dialog';
 import { SubmitButton } from '../components/SubmitButton';
 import { TextField } from '../components/Fields';
 import { firstDayOf } from '../views/common/display';
@@ -39,30 +39,22 @@ export function StockDialog({ workspace, project }: { workspace: Workspace; proj
   };
 
   return (
-    <Dialog
+    <FormDialog
       title="Inventario inicial"
       subtitle="Registra cada capa de costo por separado. Su valor debe estar incluido en la cuenta de almacén de la apertura."
       onClose={() => workspace.setDialog(null)}
+      onSubmit={add}
     >
-      <form
-        className="dialog-body"
-        noValidate
-        onSubmit={(event) => {
-          event.preventDefault();
-          add();
-        }}
-      >
-        <div className="form-grid">
-          <TextField label="Artículo / clave" className="wide" value={productId} onValue={setProductId} autoComplete="off" data-autofocus />
-          <TextField label="Cantidad" type="number" min="0" step="any" inputMode="decimal" value={quantity} onValue={setQuantity} />
-          <TextField label="Costo unitario sin IVA" type="number" min="0" step="0.01" inputMode="decimal" value={unitCost} onValue={setUnitCost} />
-        </div>
-        <footer className="dialog-footer end">
-          <SubmitButton blocked={reason}>
-            Agregar existencias
-          </SubmitButton>
-        </footer>
-      </form>
-    </Dialog>
+      <div className="form-grid">
+        <TextField label="Artículo / clave" className="wide" value={productId} onValue={setProductId} autoComplete="off" data-autofocus />
+        <TextField label="Cantidad" type="number" min="0" step="any" inputMode="decimal" value={quantity} onValue={setQuantity} />
+        <TextField label="Costo unitario sin IVA" type="number" min="0" step="0.01" inputMode="decimal" value={unitCost} onValue={setUnitCost} />
+      </div>
+      <footer className="dialog-footer end">
+        <SubmitButton blocked={reason}>
+          Agregar existencias
+        </SubmitButton>
+      </footer>
+    </FormDialog>
   );
 }
