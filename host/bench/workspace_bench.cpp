@@ -19,6 +19,9 @@ constexpr const char* kStore = R"JS(
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const text = (e) => e.textContent.replace(/\s+/g, ' ').trim();
 const until = async (test) => { for (let i = 0; i < 600; i++) { const v = test(); if (v) return v; await sleep(50); } throw new Error('tiempo agotado'); };
+// The application opens on the practice screen; the workspace is behind "Otras modalidades".
+(await until(() => [...document.querySelectorAll('button')].find((b) => text(b) === 'Otras modalidades' && !b.disabled))).click();
+(await until(() => [...document.querySelectorAll('[role=menuitem]')].find((m) => text(m) === 'Empresa comercial'))).click();
 (await until(() => [...document.querySelectorAll('button')].find((b) => text(b).startsWith('Explorar un ejemplo')))).click();
 await until(() => [...document.querySelectorAll('[role=status]')].some((s) => text(s) === 'Guardado'));
 const [project] = await window.ledgoraHost.invoke('projects_load', {});
@@ -37,15 +40,20 @@ await window.ledgoraHost.invoke('project_save', { project: { ...project, operati
 return operations.length;
 )JS";
 
-// Times since navigation began, then for one movement, then per typed character.
+// Times from choosing the workspace, then for one movement, then per typed character.
 constexpr const char* kMeasure = R"JS(
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const frame = () => new Promise((r) => requestAnimationFrame(() => r()));
 const text = (e) => e.textContent.replace(/\s+/g, ' ').trim();
 const until = async (test) => { for (;;) { const v = test(); if (v) return v; await new Promise((r) => requestAnimationFrame(r)); } };
+// From choosing the companies' workspace on the practice screen until Resumen is painted.
+(await until(() => [...document.querySelectorAll('button')].find((b) => text(b) === 'Otras modalidades' && !b.disabled))).click();
+const workspaceItem = await until(() => [...document.querySelectorAll('[role=menuitem]')].find((m) => text(m) === 'Empresa comercial'));
+const chosen = performance.now();
+workspaceItem.click();
 await until(() => document.querySelector('.figure-amount'));
 await frame();
-const opening = performance.now();
+const opening = performance.now() - chosen;
 await until(() => [...document.querySelectorAll('[role=status]')].some((s) => text(s) === 'Guardado'));
 [...document.querySelectorAll('.nav-button')].find((b) => text(b) === 'Reportes').click();
 await until(() => document.querySelector('.data-table tfoot'));

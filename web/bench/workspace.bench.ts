@@ -55,9 +55,21 @@ try {
   const opening: number[] = [];
   for (let run = 0; run < 3; run++) {
     await page.reload();
+    // The application opens on the practice screen: measured from choosing the companies'
+    // workspace there until Resumen's figures are painted.
+    await page.getByRole('button', { name: 'Otras modalidades' }).click();
+    const item = page.getByRole('menuitem', { name: 'Empresa comercial' });
+    await item.waitFor();
+    await item.evaluate((element) => {
+      (window as unknown as { chosenAt: number }).chosenAt = performance.now();
+      (element as HTMLElement).click();
+    });
     await page.locator('.figure-amount').first().waitFor();
-    // Milliseconds since navigation began, read on the frame after the figures appeared.
-    opening.push(await page.evaluate<number>('new Promise((resolve) => requestAnimationFrame(() => resolve(performance.now())))'));
+    opening.push(
+      await page.evaluate<number>(
+        'new Promise((resolve) => requestAnimationFrame(() => resolve(performance.now() - window.chosenAt)))',
+      ),
+    );
   }
 
   await page.getByRole('navigation', { name: 'CONTABILIDAD' }).getByRole('button', { name: 'Reportes' }).click();
