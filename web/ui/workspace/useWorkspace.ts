@@ -26,11 +26,9 @@ export interface NewProjectDraft {
   period: string;
 }
 
-/** How a workspace opens: its mode, and optionally what the application already knows. */
+/** How a workspace opens: its mode, and optionally the project and notice to show first. */
 export interface WorkspaceStart {
   mode: Mode;
-  /** The stored records, when they were just read; otherwise the workspace reads them. */
-  records?: readonly unknown[];
   /** The project to open first, when it is among the mode's projects. */
   activeId?: string;
   /** A notice to show once the workspace has opened. */
@@ -107,8 +105,8 @@ export function useWorkspace(start: WorkspaceStart, onSwitchMode: (next: Workspa
     let cancelled = false;
     void (async () => {
       try {
-        const { records, activeId, notice: opening } = startRef.current;
-        const { projects: shown, incompatible } = workspaceProjects(records ?? (await loadProjects()), mode);
+        const { activeId, notice: opening } = startRef.current;
+        const { projects: shown, incompatible } = workspaceProjects(await loadProjects(), mode);
         if (cancelled) return;
         const preferred = shown.find((project) => project.id === activeId) ?? shown[0];
         commit(shown, preferred?.id ?? null);
@@ -188,7 +186,7 @@ export function useWorkspace(start: WorkspaceStart, onSwitchMode: (next: Workspa
 
   /** Opens the workspace of another mode once every save of this one has ended. */
   const switchMode = useCallback(
-    async (next: Omit<WorkspaceStart, 'records'>) => {
+    async (next: WorkspaceStart) => {
       setDialog(null);
       await saver.settled();
       onSwitchMode(next);
