@@ -9,6 +9,16 @@ import { writeXlsx } from './writeXlsx';
 
 export { describeWorkbook, methodLabel, type WorkbookModel } from './describeWorkbook';
 export { SHEET, TAB_ORDER, STYLE } from './model';
+export {
+  toGoogleSheet,
+  toGoogleSheets,
+  toSheetCell,
+  sheetCellPosition,
+  numberFormatType,
+  type GoogleSheet,
+  type SheetCell,
+  type SheetGridRange,
+} from './googleSheets';
 
 /** The workbook in memory, for the Google Sheets export. ExcelJS loads only when it is asked for. */
 export async function buildWorkbook(project: Project, result: EngineResult): Promise<ExcelJS.Workbook> {

@@ -10,6 +10,7 @@ import { formatDate, formatMoney, formatPeriod, isZero } from './common/display'
 import { usePage } from './common/Pager';
 import { PageHeader, StatementCard } from './common/Parts';
 import { ElectronicAccountingPanel } from './settings/ElectronicAccountingPanel';
+import { GoogleSheetsExportButton } from './GoogleSheetsExportButton';
 import { WorkbookExportButton } from './WorkbookExportButton';
 
 const TABS: readonly (readonly [ReportTab, string])[] = [
@@ -275,7 +276,12 @@ export function ReportsView({ workspace, project, result }: { workspace: Workspa
         eyebrow="DE LOS REGISTROS A LAS DECISIONES"
         title="Reportes"
         subtitle="Resultados derivados de las operaciones confirmadas. Descarga el trabajo y sus pendientes."
-        action={<WorkbookExportButton workspace={workspace} project={project} />}
+        action={
+          <>
+            <WorkbookExportButton workspace={workspace} project={project} />
+            <GoogleSheetsExportButton workspace={workspace} project={project} />
+          </>
+        }
       />
       <div className="tabs" role="tablist" aria-label="Reportes">
         {TABS.map(([value, label], index) => (

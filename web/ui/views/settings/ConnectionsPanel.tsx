@@ -27,6 +27,7 @@ export function ConnectionsPanel({ workspace }: { workspace: Workspace }) {
             <TextField
               label="Client ID o JSON OAuth de escritorio"
               value={googleClient}
+              placeholder="….apps.googleusercontent.com"
               spellCheck={false}
               autoComplete="off"
               onValue={(text) => {
