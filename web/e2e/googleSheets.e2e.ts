@@ -1,6 +1,6 @@
 import { join } from 'node:path';
 import { expectEqual, test } from './harness';
-import { openApp, openView, seriousAccessibilityProblems } from './pageHelpers';
+import { openApp, openSettings, openView, seriousAccessibilityProblems } from './pageHelpers';
 
 const DESKTOP_ONLY =
   'La exportación a tu cuenta de Google requiere la aplicación de escritorio. También puedes descargar el Excel y abrirlo en Google Sheets.';
@@ -28,6 +28,14 @@ for (const viewport of [{ width: 1440, height: 940 }, { width: 1000, height: 680
       // The busy overlay is gone and both exports can be asked for again.
       await page.getByRole('button', { name: 'Abrir en Google Sheets' }).and(page.locator(':enabled')).waitFor();
       await page.getByRole('button', { name: 'Descargar Excel' }).and(page.locator(':enabled')).waitFor();
+
+      // Where the message sends the user: the client field, which shows the shape of a client ID.
+      await openSettings(page);
+      expectEqual(
+        await page.getByLabel('Client ID o JSON OAuth de escritorio', { exact: true }).getAttribute('placeholder'),
+        '….apps.googleusercontent.com',
+        'ejemplo del campo del cliente OAuth',
+      );
     },
     { viewport },
   );
