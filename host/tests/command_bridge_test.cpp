@@ -140,22 +140,17 @@ TEST_F(BridgeTest, DeepValuesAndHalfCharactersAreRefusedInSpanishAndWhatIsKeptLo
   EXPECT_EQ(call("projects_load", "{}").json(), json({{"ok", json::array({json::parse(deepest)})}}));
 }
 
-TEST_F(BridgeTest, AccountCommandsSayTheyAreNotAvailableInsteadOfPretending) {
-  const std::string chatgpt = "La conexión con ChatGPT no está disponible en esta versión de Ledgora.";
-  struct Case {
-    const char* command;
-    const char* args;
-    std::string error;
-  };
-  const Case cases[] = {
-      {"chatgpt_status", "{}", chatgpt},
-      {"chatgpt_connect", R"({"newAccount":false})", chatgpt},
-      {"chatgpt_disconnect", "{}", chatgpt},
-      {"chatgpt_ask", R"({"text":"¿Cuánto IVA?","context":"enero"})", chatgpt},
-      {"google_export", R"({"clientConfig":"{}","title":"Libro","sheets":[]})",
-       "La exportación a Google Sheets no está disponible en esta versión de Ledgora."},
-  };
-  for (const auto& c : cases) EXPECT_EQ(call(c.command, c.args).json(), json({{"err", c.error}})) << c.command;
+TEST_F(BridgeTest, AccountCommandsAnswerFromTheStoreWhenNoServiceIsNeeded) {
+  EXPECT_EQ(call("chatgpt_status", "{}").json(),
+            json::parse(R"({"ok":{"connected":false,"email":null,"model":null,"models":[]}})"));
+  EXPECT_EQ(call("chatgpt_ask", R"({"text":"¿Cuánto IVA?","context":"enero"})").json(),
+            json({{"err", "Primero conecta tu cuenta de ChatGPT."}}));
+  EXPECT_EQ(call("chatgpt_ask", R"({"text":"  ","context":"enero"})").json(),
+            json({{"err", "La pregunta o su contexto exceden el tamaño admitido."}}));
+  EXPECT_EQ(call("chatgpt_disconnect", "{}").json(), json({{"ok", nullptr}}));
+  EXPECT_EQ(call("google_export", R"({"clientConfig":"{\"web\":{}}","title":"Libro","sheets":[]})").json(),
+            json({{"err", "Usa credenciales OAuth de tipo aplicación de escritorio (installed)."}}));
+  EXPECT_TRUE(opened_.empty());
 }
 
 TEST_F(BridgeTest, CallsWithoutTheTokenOrFromAnotherDocumentAreRefusedBeforeDispatch) {

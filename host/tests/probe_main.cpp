@@ -13,6 +13,9 @@
 //                     "stalls" (longest gap of a 1 ms timer, and the sum of gaps over 5 ms) and
 //                     "bridgeMs" (time spent in the command bridge) and "mainCpuMs" (processor
 //                     time the window's thread used while the script ran)
+//   --accounts ORIGIN CA
+//                     the account commands talk to stand-in providers under ORIGIN (the paths of
+//                     the tests' stand-in provider), trusting the certificate authority in CA
 //   --timeout SEC     give up (exit 3) if the page has not loaded by then (default 60)
 #include <time.h>
 #include <unistd.h>
@@ -176,6 +179,7 @@ class Probe final : public ledgora::platform::ShellProbe {
 
 int main(int argc, char** argv) {
   Options options;
+  ledgora::oauth::ServiceDirectory accounts = ledgora::oauth::real_services();
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
@@ -193,6 +197,11 @@ int main(int argc, char** argv) {
       options.height = std::stoi(size.substr(x + 1));
     }
     else if (a == "--timeout") options.timeout = std::stoi(next());
+    else if (a == "--accounts") {
+      const std::string origin = next();
+      accounts = {origin + "/openai", origin + "/openai-api", origin + "/google", origin + "/google-token",
+                  origin + "/googleapis", origin + "/sheets", next()};
+    }
     else {
       std::cerr << "ledgora-probe: unknown option " << a << "\n";
       return 2;
@@ -205,5 +214,5 @@ int main(int argc, char** argv) {
   }).detach();
 
   Probe probe(options);
-  return ledgora::run_desktop(&probe, std::cerr);
+  return ledgora::run_desktop(&probe, std::cerr, accounts);
 }

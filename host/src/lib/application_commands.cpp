@@ -4,6 +4,8 @@
 #include "command_table.hpp"
 #include "external_link.hpp"
 #include "file_export.hpp"
+#include "oauth/chatgpt.hpp"
+#include "oauth/google_export.hpp"
 #include "project_commands.hpp"
 #include "uuid.hpp"
 
@@ -11,11 +13,6 @@ namespace ledgora {
 namespace {
 
 namespace msg = messages;
-
-constexpr std::string_view kAccountsUnavailable =
-    "La conexión con ChatGPT no está disponible en esta versión de Ledgora.";
-constexpr std::string_view kGoogleUnavailable =
-    "La exportación a Google Sheets no está disponible en esta versión de Ledgora.";
 
 void save_export(CommandArgs args, CommandContext& context, CommandDone done) {
   if (args.bytes.size() > msg::kExportLimitBytes) return done(fail(std::string(msg::kExportTooLarge)));
@@ -51,9 +48,31 @@ Command worker(std::string name, std::vector<ArgSpec> args,
   return Command{std::move(name), CommandThread::worker, std::move(args), {}, std::move(start)};
 }
 
-// The account commands check their arguments like the others; the connections themselves are not
-// part of this version, and saying so is better than pretending.
-void account_unavailable(CommandArgs, CommandContext&, CommandDone done) { done(fail(std::string(kAccountsUnavailable))); }
+oauth::AccountServices account_services(CommandContext& context) {
+  oauth::AccountServices services{{oauth::Endpoints(context.services().accounts), context.services().open_uri}, {}};
+  return services;
+}
+
+Result<Json> to_json(Result<std::string> answer) {
+  if (!answer) return fail(answer.error());
+  return Json(std::move(*answer));
+}
+
+// Account commands wait for the account lock and then for the network or the browser, for
+// minutes at worst: they run in the blocking pool so that the worker commands never queue
+// behind them.
+Command account_worker(std::string name, std::vector<ArgSpec> args,
+                       std::function<Result<Json>(const CommandArgs&, CommandContext&)> run) {
+  return worker(std::move(name), std::move(args), [run](CommandArgs args, CommandContext& context, CommandDone done) {
+    auto shared = std::make_shared<CommandArgs>(std::move(args));
+    context.blocking([run, shared, &context, done = std::move(done)] { done(run(*shared, context)); });
+  });
+}
+
+Result<Json> status_answer(const Result<oauth::ChatgptStatus>& status) {
+  if (!status) return fail(status.error());
+  return oauth::status_json(*status);
+}
 
 }  // namespace
 
@@ -67,14 +86,30 @@ CommandTable application_commands() {
   }));
   table.add(worker("save_export", {{"data", ArgType::bytes}, {"name", ArgType::string}}, save_export));
   table.add(event_loop("open_external", {{"url", ArgType::string}}, open_external));
-  table.add(worker("google_export", {{"clientConfig", ArgType::string}, {"title", ArgType::string}, {"sheets", ArgType::array}},
-                   [](CommandArgs, CommandContext&, CommandDone done) { done(fail(std::string(kGoogleUnavailable))); }));
-  table.add(event_loop("chatgpt_status", {}, [](const CommandArgs&, CommandContext&) -> Result<Json> {
-    return fail(std::string(kAccountsUnavailable));
+  table.add(account_worker(
+      "google_export", {{"clientConfig", ArgType::string}, {"title", ArgType::string}, {"sheets", ArgType::array}},
+      [](const CommandArgs& a, CommandContext& c) -> Result<Json> {
+        return to_json(oauth::google_export(c.states().vault(), c.states().lock(), account_services(c),
+                                            a["clientConfig"].get_ref<const std::string&>(),
+                                            a["title"].get_ref<const std::string&>(), a["sheets"]));
+      }));
+  table.add(event_loop("chatgpt_status", {},
+                       [](const CommandArgs&, CommandContext& c) { return status_answer(oauth::chatgpt_status(c.states().vault())); }));
+  table.add(account_worker("chatgpt_connect", {{"newAccount", ArgType::boolean, true}}, [](const CommandArgs& a, CommandContext& c) {
+    const bool new_account = a.values.contains("newAccount") && a["newAccount"].get<bool>();
+    return status_answer(oauth::chatgpt_connect(c.states().vault(), c.states().lock(), account_services(c), new_account));
   }));
-  table.add(worker("chatgpt_connect", {{"newAccount", ArgType::boolean}}, account_unavailable));
-  table.add(worker("chatgpt_disconnect", {}, account_unavailable));
-  table.add(worker("chatgpt_ask", {{"text", ArgType::string}, {"context", ArgType::string}}, account_unavailable));
+  table.add(account_worker("chatgpt_disconnect", {}, [](const CommandArgs&, CommandContext& c) -> Result<Json> {
+    auto done = oauth::disconnect_chatgpt(c.states().vault(), c.states().lock(), oauth::Endpoints(c.services().accounts));
+    if (!done) return fail(done.error());
+    return Json(nullptr);
+  }));
+  table.add(account_worker("chatgpt_ask", {{"text", ArgType::string}, {"context", ArgType::string}},
+                           [](const CommandArgs& a, CommandContext& c) {
+                             return to_json(oauth::chatgpt_ask(c.states().vault(), c.states().lock(), account_services(c),
+                                                               a["text"].get_ref<const std::string&>(),
+                                                               a["context"].get_ref<const std::string&>()));
+                           }));
   return table;
 }
 

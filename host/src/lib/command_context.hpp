@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "../oauth/services.hpp"
 #include "../platform/desktop.hpp"
 #include "result.hpp"
 #include "shared_states.hpp"
@@ -21,6 +22,8 @@ struct HostServices {
   platform::SaveDialog* save_dialog = nullptr;  // shown on the window's thread only
   platform::ExportFiles* files = nullptr;
   std::function<Result<void>(const std::string& uri)> open_uri;
+  // The account services the account commands talk to: the real providers in the program.
+  oauth::ServiceDirectory accounts = oauth::real_services();
 };
 
 class CommandContext {

@@ -79,7 +79,10 @@ Result<CommandArgs> check_args(const Command& command, Json args, std::string_vi
       continue;
     }
     auto member = args.find(spec.name);
-    if (member == args.end()) return fail(missing_key_text(command.name, spec.name));
+    if (member == args.end()) {
+      if (spec.optional) continue;
+      return fail(missing_key_text(command.name, spec.name));
+    }
     if (!has_type(*member, spec.type))
       return fail(invalid_args_text(command.name, spec.name,
                                     "expected " + std::string(expected(spec.type)) + ", found " + std::string(kind_of(*member))));

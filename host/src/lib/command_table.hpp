@@ -33,9 +33,11 @@ enum class ArgType {
 struct ArgSpec {
   std::string name;
   ArgType type = ArgType::any;
+  bool optional = false;  // may be left out; when given, it must have its type
 };
 
-// Arguments that passed the checks: every declared name is present with its type. A `bytes`
+// Arguments that passed the checks: every declared name is present with its type (an optional
+// one may be absent). A `bytes`
 // argument is moved out of `values` into `bytes`.
 struct CommandArgs {
   Json values = Json::object();

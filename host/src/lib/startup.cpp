@@ -70,7 +70,7 @@ platform::ShellSpec shell_spec(CommandBridge& bridge, const std::string& token) 
 
 }  // namespace
 
-int run_desktop(platform::ShellProbe* probe, std::ostream& errors) {
+int run_desktop(platform::ShellProbe* probe, std::ostream& errors, const oauth::ServiceDirectory& accounts) {
   // 1. The shell, with the configuration, the embedded assets and the command bridge.
   SharedStates states;
   auto token = new_page_token();
@@ -82,6 +82,7 @@ int run_desktop(platform::ShellProbe* probe, std::ostream& errors) {
   services.post_to_main = platform::post_to_main_thread;
   services.files = &platform::system_export_files();
   services.open_uri = platform::open_with_default_handler;
+  services.accounts = accounts;
   CommandBridge bridge(application_commands(), states, std::move(services), *token, std::string(config::kOrigin));
   auto shell = platform::create_shell(shell_spec(bridge, *token), probe);
   if (!shell) {

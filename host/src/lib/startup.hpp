@@ -6,6 +6,7 @@
 #include <functional>
 #include <iosfwd>
 
+#include "../oauth/services.hpp"
 #include "result.hpp"
 #include "shared_states.hpp"
 
@@ -26,6 +27,9 @@ Result<void> set_up(SharedStates& states, const std::function<Result<std::filesy
 
 // The program: builds the shell, runs set-up inside its event loop and keeps the window until it
 // is closed. Fatal failures are reported on `errors`; the result is the process exit status.
-int run_desktop(platform::ShellProbe* probe, std::ostream& errors);
+// `accounts` is where the account commands find the providers: the real ones, except in the test
+// hook.
+int run_desktop(platform::ShellProbe* probe, std::ostream& errors,
+                const oauth::ServiceDirectory& accounts = oauth::real_services());
 
 }  // namespace ledgora

@@ -3,9 +3,7 @@
 #include "../lib/json_text.hpp"
 
 namespace ledgora::oauth {
-namespace {
 
-// The first `count` Unicode scalar values of UTF-8 text.
 std::string first_scalars(const std::string& text, std::size_t count) {
   std::size_t at = 0;
   for (std::size_t seen = 0; at < text.size() && seen < count; ++seen) {
@@ -14,6 +12,8 @@ std::string first_scalars(const std::string& text, std::size_t count) {
   }
   return text.substr(0, at);
 }
+
+namespace {
 
 const Json* string_at(const Json& body, const char* pointer) {
   const Json::json_pointer path(pointer);

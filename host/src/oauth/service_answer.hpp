@@ -31,6 +31,9 @@ inline constexpr std::string_view kUsageLimit =
 // The body as JSON when the status is 200–299; otherwise, or when the body is not JSON, a message.
 Result<Json> read_service_json(const ServiceAnswer& answer);
 
+// The first `count` Unicode scalar values of UTF-8 text.
+std::string first_scalars(const std::string& text, std::size_t count);
+
 // The sentence for a refusal: a hint for the known error codes, the status and the code otherwise.
 std::string service_error_message(std::uint16_t status, const Json& body);
 

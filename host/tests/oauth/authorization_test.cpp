@@ -19,23 +19,6 @@ using nlohmann::json;
 namespace fs = std::filesystem;
 namespace msg = messages;
 
-// A browser for the tests: the desktop's handler for https links, which fetches the page and
-// follows its redirect as a browser would.
-void install_browser(const std::string& ca_file) {
-  const fs::path home = std::getenv("HOME");
-  const fs::path script = home / "navegador-de-prueba.sh";
-  test::write_bytes(script, "#!/bin/sh\nexec curl -s -L --max-redirs 2 --cacert '" + ca_file + "' -o /dev/null \"$1\"\n");
-  fs::permissions(script, fs::perms::owner_all);
-  const fs::path apps = fs::path(std::getenv("XDG_DATA_HOME")) / "applications";
-  fs::create_directories(apps);
-  test::write_bytes(apps / "navegador-de-prueba.desktop",
-                    "[Desktop Entry]\nType=Application\nName=Navegador de prueba\nExec=" + script.string() +
-                        " %u\nMimeType=x-scheme-handler/https;\n");
-  fs::create_directories(std::getenv("XDG_CONFIG_HOME"));
-  test::write_bytes(fs::path(std::getenv("XDG_CONFIG_HOME")) / "mimeapps.list",
-                    "[Default Applications]\nx-scheme-handler/https=navegador-de-prueba.desktop\n");
-}
-
 class AuthorizationTest : public testing::Test {
  protected:
   AuthorizationTest() {
@@ -43,7 +26,7 @@ class AuthorizationTest : public testing::Test {
     EXPECT_TRUE(opened.ok());
     store_ = std::move(*opened);
     provider_.publish_identity();
-    install_browser(provider_.ca_file());
+    test::install_stand_in_browser(provider_.ca_file());
   }
 
   std::string openai_issuer() const { return provider_.origin() + "/openai"; }

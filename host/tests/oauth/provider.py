@@ -19,6 +19,13 @@ challenge, then answers JSON with id_token minted at request time; "$nonce" in t
 becomes the last authorization's nonce). A list of routes is served one per
 request, the last one repeating.
 
+A route {"kind": "stream", "status": 200, "pieces": [text | {"hex": bytes} | {"pause": seconds}], "end": "end"|"cut"|"hang"}
+answers text/event-stream with chunked transfer encoding, one chunk per text piece, pausing where
+asked, then ends the body properly, cuts the connection without ending it, or holds it open for a
+minute. A route {"kind": "sheets", "url": U} checks the request against the Google Sheets API v4
+Spreadsheet shape (and the bearer token) and answers {"spreadsheetId", "spreadsheetUrl": U}, or a
+Google-style 400 naming the first problem.
+
 A mint spec: {"claims": {...}, "header": {...extra header members}, "key": "k1"|"k2",
 "alg": "RS256"|"none"|"HS256-public", "tamper": {claims merged into the payload after signing}}.
 """
@@ -31,6 +38,7 @@ import ssl
 import subprocess
 import sys
 import threading
+import time
 import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
@@ -122,6 +130,101 @@ def mint(spec):
     return token
 
 
+def check_spreadsheet(body):
+    """The first way `body` is not a Spreadsheet the Sheets API v4 would create, or None."""
+    def number(value, where, minimum=0):
+        if not isinstance(value, int) or isinstance(value, bool) or value < minimum:
+            raise ValueError(f"{where}: whole number >= {minimum} expected")
+
+    def only(obj, allowed, where):
+        if not isinstance(obj, dict):
+            raise ValueError(f"{where}: object expected")
+        extra = set(obj) - set(allowed)
+        if extra:
+            raise ValueError(f"{where}: unknown fields {sorted(extra)}")
+
+    def colour(value, where):
+        only(value, {"red", "green", "blue", "alpha"}, where)
+        for k, v in value.items():
+            if not isinstance(v, (int, float)) or isinstance(v, bool) or not 0 <= v <= 1:
+                raise ValueError(f"{where}.{k}: 0..1 expected")
+
+    def cell(value, where):
+        only(value, {"userEnteredValue", "userEnteredFormat", "note"}, where)
+        entered = value.get("userEnteredValue")
+        if entered is not None:
+            only(entered, {"numberValue", "stringValue", "boolValue", "formulaValue", "errorValue"}, where + ".userEnteredValue")
+            if len(entered) != 1:
+                raise ValueError(f"{where}.userEnteredValue: exactly one kind of value expected")
+            (kind, v), = entered.items()
+            expected = {"numberValue": (int, float), "stringValue": str, "boolValue": bool, "formulaValue": str}[kind]
+            if not isinstance(v, expected) or (kind == "numberValue" and isinstance(v, bool)):
+                raise ValueError(f"{where}.userEnteredValue.{kind}: wrong type")
+            if kind == "formulaValue" and not v.startswith("="):
+                raise ValueError(f"{where}: a formula must start with '='")
+        fmt = value.get("userEnteredFormat")
+        if fmt is not None:
+            only(fmt, {"numberFormat", "textFormat", "backgroundColor", "horizontalAlignment", "wrapStrategy"},
+                 where + ".userEnteredFormat")
+            if "numberFormat" in fmt:
+                only(fmt["numberFormat"], {"type", "pattern"}, where + ".numberFormat")
+                if fmt["numberFormat"].get("type") not in ("TEXT", "NUMBER", "PERCENT", "CURRENCY", "DATE", "TIME",
+                                                           "DATE_TIME", "SCIENTIFIC"):
+                    raise ValueError(f"{where}.numberFormat.type: unknown")
+                if not isinstance(fmt["numberFormat"].get("pattern", ""), str):
+                    raise ValueError(f"{where}.numberFormat.pattern: text expected")
+            if "textFormat" in fmt:
+                only(fmt["textFormat"], {"bold", "italic", "fontSize", "foregroundColor"}, where + ".textFormat")
+            if "backgroundColor" in fmt:
+                colour(fmt["backgroundColor"], where + ".backgroundColor")
+
+    only(body, {"properties", "sheets"}, "Spreadsheet")
+    props = body.get("properties", {})
+    only(props, {"title", "locale", "timeZone"}, "properties")
+    if not isinstance(props.get("title"), str) or len(props["title"]) > 180:
+        raise ValueError("properties.title")
+    sheets = body.get("sheets")
+    if not isinstance(sheets, list) or not sheets:
+        raise ValueError("sheets: a non-empty list expected")
+    ids, titles = set(), set()
+    for i, sheet in enumerate(sheets):
+        where = f"sheets[{i}]"
+        only(sheet, {"properties", "merges", "data"}, where)
+        p = sheet["properties"]
+        only(p, {"sheetId", "title", "gridProperties", "index"}, where + ".properties")
+        number(p["sheetId"], where + ".sheetId")
+        if p["sheetId"] in ids or p["title"] in titles or not isinstance(p["title"], str):
+            raise ValueError(where + ": sheetId and title must be unique")
+        ids.add(p["sheetId"]); titles.add(p["title"])
+        g = p["gridProperties"]
+        only(g, {"rowCount", "columnCount", "frozenRowCount", "frozenColumnCount"}, where + ".gridProperties")
+        for k in g:
+            number(g[k], f"{where}.gridProperties.{k}")
+        for j, m in enumerate(sheet.get("merges", [])):
+            w = f"{where}.merges[{j}]"
+            only(m, {"sheetId", "startRowIndex", "endRowIndex", "startColumnIndex", "endColumnIndex"}, w)
+            for k in m:
+                number(m[k], f"{w}.{k}")
+            if m["sheetId"] != p["sheetId"] or m["endRowIndex"] <= m["startRowIndex"] or \
+                    m["endColumnIndex"] <= m["startColumnIndex"] or m["endRowIndex"] > g["rowCount"] or \
+                    m["endColumnIndex"] > g["columnCount"]:
+                raise ValueError(w + ": range outside the sheet")
+        for j, data in enumerate(sheet.get("data", [])):
+            w = f"{where}.data[{j}]"
+            only(data, {"startRow", "startColumn", "rowData"}, w)
+            rows = data.get("rowData", [])
+            if data.get("startRow", 0) + len(rows) > g["rowCount"]:
+                raise ValueError(w + ": more rows than the grid")
+            for r, row in enumerate(rows):
+                only(row, {"values"}, f"{w}.rowData[{r}]")
+                values = row.get("values", [])
+                if data.get("startColumn", 0) + len(values) > g["columnCount"]:
+                    raise ValueError(f"{w}.rowData[{r}]: more cells than the grid")
+                for c, v in enumerate(values):
+                    cell(v, f"{w}.rowData[{r}].values[{c}]")
+    return None
+
+
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
 
@@ -142,7 +245,10 @@ class Handler(BaseHTTPRequestHandler):
         url = urllib.parse.urlsplit(self.path)
         length = int(self.headers.get("Content-Length") or 0)
         raw = self.rfile.read(length).decode() if length else ""
-        form = dict(urllib.parse.parse_qsl(raw, keep_blank_values=True))
+        if self.headers.get("Content-Type") == "application/json":
+            form = {}
+        else:
+            form = dict(urllib.parse.parse_qsl(raw, keep_blank_values=True))
         query = dict(urllib.parse.parse_qsl(url.query, keep_blank_values=True))
         if url.path == "/__routes":
             with lock:
@@ -187,7 +293,43 @@ class Handler(BaseHTTPRequestHandler):
                 with lock:
                     answer["id_token"] = mint(route["mint"])
             return self.answer(route.get("status", 200), answer)
+        if kind == "stream":
+            return self.stream(route)
+        if kind == "sheets":
+            try:
+                if self.headers.get("Authorization", "") != "Bearer " + route.get("token", ""):
+                    return self.answer(401, {"error": {"code": 401, "status": "UNAUTHENTICATED"}})
+                check_spreadsheet(json.loads(raw))
+            except (ValueError, KeyError, TypeError) as problem:
+                return self.answer(400, {"error": {"code": 400, "message": str(problem), "status": "INVALID_ARGUMENT"}})
+            return self.answer(200, {"spreadsheetId": "hoja-1", "spreadsheetUrl": route["url"]})
         return self.answer(500, {"error": "bad_route"})
+
+    def stream(self, route):
+        self.send_response(route.get("status", 200))
+        self.send_header("Content-Type", "text/event-stream")
+        self.send_header("Transfer-Encoding", "chunked")
+        self.end_headers()
+        self.wfile.flush()
+        try:
+            for piece in route.get("pieces", []):
+                if isinstance(piece, dict) and "pause" in piece:
+                    time.sleep(piece["pause"])
+                    continue
+                data = bytes.fromhex(piece["hex"]) if isinstance(piece, dict) else piece.encode()
+                self.wfile.write(b"%x\r\n%s\r\n" % (len(data), data))
+                self.wfile.flush()
+            end = route.get("end", "end")
+            if end == "end":
+                self.wfile.write(b"0\r\n\r\n")
+                self.wfile.flush()
+            elif end == "hang":
+                time.sleep(60)
+        except (BrokenPipeError, ConnectionResetError, ssl.SSLError):
+            pass
+        with lock:
+            log.append({"method": "END", "path": self.path, "at": time.time()})
+        self.close_connection = True
 
     def do_GET(self):
         self.handle_any("GET")

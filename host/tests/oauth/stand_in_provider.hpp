@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -16,6 +18,24 @@
 #include "support/temp_dir.hpp"
 
 namespace ledgora::test {
+
+// A browser for the tests: the desktop's handler for https links (in the test's own HOME), which
+// fetches the page and follows its redirect as a browser would.
+inline void install_stand_in_browser(const std::string& ca_file) {
+  namespace fs = std::filesystem;
+  const fs::path home = std::getenv("HOME");
+  const fs::path script = home / "navegador-de-prueba.sh";
+  write_bytes(script, "#!/bin/sh\nexec curl -s -L --max-redirs 2 --cacert '" + ca_file + "' -o /dev/null \"$1\"\n");
+  fs::permissions(script, fs::perms::owner_all);
+  const fs::path apps = fs::path(std::getenv("XDG_DATA_HOME")) / "applications";
+  fs::create_directories(apps);
+  write_bytes(apps / "navegador-de-prueba.desktop",
+              "[Desktop Entry]\nType=Application\nName=Navegador de prueba\nExec=" + script.string() +
+                  " %u\nMimeType=x-scheme-handler/https;\n");
+  fs::create_directories(std::getenv("XDG_CONFIG_HOME"));
+  write_bytes(fs::path(std::getenv("XDG_CONFIG_HOME")) / "mimeapps.list",
+              "[Default Applications]\nx-scheme-handler/https=navegador-de-prueba.desktop\n");
+}
 
 class StandInProvider {
  public:

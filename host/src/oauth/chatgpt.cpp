@@ -1,0 +1,258 @@
+#include "chatgpt.hpp"
+
+#include <algorithm>
+#include <sstream>
+#include <utility>
+
+#include "../lib/canonical_json.hpp"
+#include "../lib/json_text.hpp"
+#include "service_answer.hpp"
+
+namespace ledgora::oauth {
+namespace {
+
+constexpr std::string_view kPendingRecord = "pending-openai-registration";
+constexpr std::string_view kPlanScope = "chatgpt.tokens.use.direct";
+// A line longer than this cannot be read into an answer the size limit admits; a service that
+// never ends its line must not make the host hold it without bound.
+constexpr std::size_t kMaxLineBytes = 4 * 1024 * 1024;
+
+Failure refuse(std::string_view message) { return fail(std::string(message)); }
+
+bool has_scope(const std::string& scopes, std::string_view wanted) {
+  std::istringstream in(scopes);
+  for (std::string part; in >> part;)
+    if (part == wanted) return true;
+  return false;
+}
+
+bool ascii_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+// Length of a Unicode white-space character at the start (or, with `back`, the end) of `text`.
+std::size_t space_at(std::string_view text, bool back) {
+  if (text.empty()) return 0;
+  if (ascii_space(back ? text.back() : text.front())) return 1;
+  static constexpr std::string_view kWide[] = {
+      "\xC2\x85",     "\xC2\xA0",     "\xE1\x9A\x80", "\xE2\x80\x80", "\xE2\x80\x81", "\xE2\x80\x82",
+      "\xE2\x80\x83", "\xE2\x80\x84", "\xE2\x80\x85", "\xE2\x80\x86", "\xE2\x80\x87", "\xE2\x80\x88",
+      "\xE2\x80\x89", "\xE2\x80\x8A", "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F",
+      "\xE3\x80\x80"};
+  for (std::string_view wide : kWide)
+    if (back ? text.ends_with(wide) : text.starts_with(wide)) return wide.size();
+  return 0;
+}
+
+Json request_body(const std::string& model, const std::string& text, const std::string& context) {
+  const std::string input = "Pregunta:\n" + text + "\n\nInformación seleccionada por el usuario:\n" + context;
+  return Json{{"model", model},
+              {"store", false},
+              {"stream", true},
+              {"instructions", kAssistantInstructions},
+              {"input", Json::array({Json{{"role", "user"},
+                                          {"content", Json::array({Json{{"type", "input_text"}, {"text", input}}})}}})}};
+}
+
+}  // namespace
+
+std::string_view trim_space(std::string_view text) {
+  while (std::size_t n = space_at(text, false)) text.remove_prefix(n);
+  while (std::size_t n = space_at(text, true)) text.remove_suffix(n);
+  return text;
+}
+
+Json status_json(const ChatgptStatus& status) {
+  Json models = Json::array();
+  for (const auto& m : status.models) models.push_back(Json{{"slug", m.slug}, {"display_name", m.display_name}});
+  Json answer = Json::object();
+  answer["connected"] = status.connected;
+  answer["email"] = status.email ? Json(*status.email) : Json(nullptr);
+  answer["model"] = status.model ? Json(*status.model) : Json(nullptr);
+  answer["models"] = std::move(models);
+  return answer;
+}
+
+std::vector<ModelEntry> read_models(const Json& catalogue, bool& compatible) {
+  std::vector<ModelEntry> kept;
+  compatible = catalogue.is_object() && catalogue.contains("models") && catalogue["models"].is_array();
+  if (!compatible) return kept;
+  for (const Json& entry : catalogue["models"]) {
+    if (!entry.is_object()) continue;
+    auto visibility = entry.find("visibility");
+    auto slug = entry.find("slug");
+    if (visibility == entry.end() || !visibility->is_string() || *visibility != "list") continue;
+    if (slug == entry.end() || !slug->is_string()) continue;
+    auto name = entry.find("display_name");
+    kept.push_back({slug->get<std::string>(), name != entry.end() && name->is_string() ? name->get<std::string>()
+                                                                                        : std::string(messages::kDefaultModelName)});
+  }
+  return kept;
+}
+
+Result<std::vector<ModelEntry>> list_models(const Endpoints& endpoints, const Credential& credential) {
+  const HttpsClient client(endpoints.ca_file());
+  auto answer = client.get_with_token(endpoints.openai_models(), credential.accessToken);
+  if (!answer) return refuse(messages::kModelsUnreachable);
+  auto catalogue = read_service_json(*answer);
+  if (!catalogue) return fail(catalogue.error());
+  bool compatible = false;
+  auto models = read_models(*catalogue, compatible);
+  if (!compatible) return refuse(messages::kNoModelCatalogue);
+  return models;
+}
+
+Result<ChatgptStatus> chatgpt_status(RecordStore& store) {
+  auto loaded = load_connection(store, ProviderKind::openai);
+  if (!loaded) return fail(loaded.error());
+  ChatgptStatus status;
+  if (!loaded->has_value()) return status;
+  const Credential& c = **loaded;
+  status.connected = !c.accessToken.empty();
+  status.email = c.email;
+  if (!c.model.empty()) status.model = c.model;
+  return status;
+}
+
+Result<ChatgptStatus> chatgpt_connect(RecordStore& store, AccountLock& lock, const AccountServices& services,
+                                      bool new_account) {
+  AccountLock::Guard held = lock.acquire();
+  const Endpoints& endpoints = services.authorization.endpoints;
+
+  // A client registered by an attempt that did not finish, kept without tying any account.
+  std::optional<Credential> bare;
+  auto pending = store.get_record("settings", kPendingRecord);
+  if (!pending) return fail(pending.error());
+  if (pending->has_value() && (*pending)->is_object()) {
+    auto id = (*pending)->find("clientId");
+    if (id != (*pending)->end() && id->is_string()) {
+      bare.emplace();
+      bare->clientId = id->get<std::string>();
+    }
+  }
+
+  std::optional<Credential> existing = bare;
+  if (!new_account) {
+    auto loaded = load_connection(store, ProviderKind::openai);
+    if (!loaded) return fail(loaded.error());
+    if (loaded->has_value()) existing = std::move(*loaded);
+  }
+
+  AuthorizationInput input;
+  input.existing = std::move(existing);
+  input.store = &store;
+  auto authorized = run_authorization(input, services.authorization);
+  if (!authorized) return fail(authorized.error());
+  Credential credential = std::move(*authorized);
+  if (auto saved = save_connection(store, ProviderKind::openai, credential); !saved) return fail(saved.error());
+
+  auto models = list_models(endpoints, credential);
+  if (!models) return fail(models.error());
+  if (models->empty()) return refuse(messages::kNoModelAfterConnecting);
+  credential.model = models->front().slug;
+  if (auto saved = save_connection(store, ProviderKind::openai, credential); !saved) return fail(saved.error());
+  if (auto removed = store.delete_record("settings", kPendingRecord); !removed) return fail(removed.error());
+
+  return ChatgptStatus{true, credential.email, credential.model, std::move(*models)};
+}
+
+Result<std::string> chatgpt_ask(RecordStore& store, AccountLock& lock, const AccountServices& services,
+                                const std::string& text, const std::string& context) {
+  if (trim_space(text).empty() || text.size() > kMaxQuestionBytes || context.size() > kMaxContextBytes)
+    return refuse(messages::kQuestionTooLarge);
+  AccountLock::Guard held = lock.acquire();
+  const Endpoints& endpoints = services.authorization.endpoints;
+
+  auto loaded = load_connection(store, ProviderKind::openai);
+  if (!loaded) return fail(loaded.error());
+  if (!loaded->has_value()) return refuse(messages::kNotConnected);
+  auto refreshed = refresh_connection(store, endpoints, ProviderKind::openai, std::move(**loaded), services.authorization.now);
+  if (!refreshed) return fail(refreshed.error());
+  Credential credential = std::move(*refreshed);
+  if (!has_scope(credential.scopes, kPlanScope)) return refuse(messages::kNoPlanScope);
+
+  auto models = list_models(endpoints, credential);
+  if (!models) return fail(models.error());
+  if (models->empty()) return refuse(messages::kNoModels);
+  const bool listed = std::any_of(models->begin(), models->end(), [&](const ModelEntry& m) { return m.slug == credential.model; });
+  if (!listed) {
+    credential.model = models->front().slug;
+    if (auto saved = save_connection(store, ProviderKind::openai, credential); !saved) return fail(saved.error());
+  }
+
+  const std::string body = request_body(credential.model, text, context).dump(-1, ' ', false, Json::error_handler_t::replace);
+  AnswerStream stream;
+  std::optional<std::string> stopped_with;
+  const HttpsClient client(endpoints.ca_file());
+  auto end = client.post_json_stream(
+      endpoints.openai_responses(), credential.accessToken, body,
+      [&](std::string_view chunk) {
+        stopped_with = stream.feed(chunk);
+        return !stopped_with;
+      },
+      services.stream);
+  if (!end) return refuse(messages::kAskUnreachable);
+  if (end->status < 200 || end->status > 299) {
+    auto refusal = read_json(end->refusal_body);
+    return fail(service_error_message(end->status, refusal ? *refusal : Json(nullptr)));
+  }
+  if (stopped_with) return fail(*stopped_with);
+  if (end->broken) return refuse(messages::kStreamBroken);
+  return stream.finish();
+}
+
+std::optional<std::string> AnswerStream::feed(std::string_view chunk) {
+  pending_.append(chunk);
+  std::size_t start = 0;
+  for (std::size_t newline; (newline = pending_.find('\n', start)) != std::string::npos; start = newline + 1) {
+    if (auto failed = handle_line(std::string_view(pending_).substr(start, newline + 1 - start))) return failed;
+  }
+  pending_.erase(0, start);
+  if (answer_.size() > kMaxAnswerBytes || pending_.size() > kMaxLineBytes) return std::string(messages::kAnswerTooLarge);
+  return std::nullopt;
+}
+
+Result<std::string> AnswerStream::finish() {
+  if (!pending_.empty()) {
+    if (!is_valid_utf8(pending_)) return refuse(messages::kLastLineInvalid);
+    const std::string last = std::exchange(pending_, {});
+    if (auto failed = handle_line(last)) return fail(*failed);
+    if (answer_.size() > kMaxAnswerBytes) return refuse(messages::kAnswerTooLarge);
+  }
+  if (!completed_) return refuse(messages::kNoCompletion);
+  if (trim_space(answer_).empty()) return refuse(messages::kEmptyAnswer);
+  return answer_;
+}
+
+std::optional<std::string> AnswerStream::handle_line(std::string_view line) {
+  if (!is_valid_utf8(line)) return std::string(messages::kInvalidText);
+  while (std::size_t n = space_at(line, true)) line.remove_suffix(n);
+  constexpr std::string_view kData = "data: ";
+  if (!line.starts_with(kData)) return std::nullopt;
+  return handle_event(line.substr(kData.size()));
+}
+
+std::optional<std::string> AnswerStream::handle_event(std::string_view payload) {
+  if (payload == "[DONE]" || trim_space(payload).empty()) return std::nullopt;
+  auto event = read_json(payload);
+  if (!event) return std::string(messages::kBadEvent);
+  if (!event->is_object()) return std::nullopt;
+  auto type = event->find("type");
+  if (type == event->end() || !type->is_string()) return std::nullopt;
+  const std::string& kind = type->get_ref<const std::string&>();
+  if (kind == "response.output_text.delta") {
+    auto delta = event->find("delta");
+    if (delta != event->end() && delta->is_string()) answer_ += delta->get_ref<const std::string&>();
+  } else if (kind == "response.completed") {
+    completed_ = true;
+  } else if (kind == "error" || kind == "response.failed" || kind == "response.incomplete") {
+    Json error = Json{{"code", "incomplete_response"}};
+    const Json::json_pointer inner("/response/error");
+    if (event->contains(inner))
+      error = event->at(inner);
+    else if (event->contains("error"))
+      error = (*event)["error"];
+    return service_error_message(400, Json{{"error", error}});
+  }
+  return std::nullopt;
+}
+
+}  // namespace ledgora::oauth

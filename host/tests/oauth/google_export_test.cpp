@@ -1,0 +1,153 @@
+// The Google Sheets export against a stand-in Google over HTTPS that checks the spreadsheet it
+// receives against the Sheets API's shape.
+#include "oauth/google_export.hpp"
+
+#include <gtest/gtest.h>
+
+#include "platform/desktop.hpp"
+#include "stand_in_provider.hpp"
+#include "support/fake_key_store.hpp"
+
+namespace ledgora::oauth {
+namespace {
+
+using nlohmann::json;
+namespace msg = messages;
+
+const std::string kClient = "1234-abc.apps.googleusercontent.com";
+const std::string kSheetUrl = "https://docs.example/spreadsheets/d/hoja-1/edit";
+
+// One small sheet as the page converts it: a header row, a formula and a merged title.
+json one_sheet() {
+  return json::parse(R"json([{"properties":{"sheetId":0,"title":"Balanza","gridProperties":{"rowCount":100,"columnCount":12,"frozenRowCount":1}},
+    "merges":[{"sheetId":0,"startRowIndex":0,"endRowIndex":1,"startColumnIndex":0,"endColumnIndex":3}],
+    "data":[{"startRow":0,"startColumn":0,"rowData":[
+      {"values":[{"userEnteredValue":{"stringValue":"Cuenta"},"userEnteredFormat":{"textFormat":{"bold":true},"backgroundColor":{"red":0.87,"green":0.94,"blue":0.91}}}]},
+      {"values":[{},{"userEnteredValue":{"numberValue":1500.5},"userEnteredFormat":{"numberFormat":{"type":"CURRENCY","pattern":"$#,##0.00"}}},
+                 {"userEnteredValue":{"formulaValue":"=SUM(B2:B2)"}}]}]}]}])json");
+}
+
+class GoogleExportTest : public testing::Test {
+ protected:
+  GoogleExportTest() {
+    auto opened = RecordStore::open(dir_.path(), keys_);
+    EXPECT_TRUE(opened.ok());
+    store_ = std::move(*opened);
+    provider_.publish_identity();
+    test::install_stand_in_browser(provider_.ca_file());
+    json claims = {{"iss", provider_.origin() + "/google"}, {"aud", kClient}, {"sub", "cuenta-google"},
+                   {"email", "ana@example.mx"}, {"nonce", "$nonce"}, {"iat", now_}, {"exp", now_ + 3600}};
+    provider_.set_routes(
+        {{"/google/o/oauth2/v2/auth", {{"kind", "authorize"}, {"redirect", json::object()}}},
+         {"/google-token/token",
+          {{"kind", "token"},
+           {"answer", {{"access_token", "acceso-google"}, {"refresh_token", "renovacion-google"}, {"expires_in", 3600},
+                       {"scope", "openid email " + provider_.origin() + "/googleapis/auth/drive.file"}}},
+           {"mint", {{"claims", claims}}}}},
+         {"/sheets/v4/spreadsheets", {{"kind", "sheets"}, {"token", "acceso-google"}, {"url", kSheetUrl}}}});
+  }
+
+  AccountServices services() {
+    return {{provider_.endpoints(), platform::open_with_default_handler, [this] { return now_; },
+             {std::chrono::seconds(60), std::chrono::seconds(5)}},
+            {}};
+  }
+  Result<std::string> export_to_google(const std::string& config, const json& sheets, const std::string& title = "Abarrotes · 2026-01 · Ledgora") {
+    return google_export(*store_, lock_, services(), config, title, sheets);
+  }
+  json requests_to(const std::string& path) {
+    json found = json::array();
+    for (const auto& r : provider_.log())
+      if (r["path"] == path) found.push_back(r);
+    return found;
+  }
+
+  test::TempDir dir_;
+  test::FakeKeyStore keys_;
+  std::unique_ptr<RecordStore> store_;
+  AccountLock lock_;
+  test::StandInProvider provider_;
+  std::int64_t now_ = system_unix_time();
+};
+
+TEST(GoogleClientTest, ReadsABareClientIdOrAPastedDesktopClientJson) {
+  auto bare = read_google_client("  " + kClient + "\n");
+  ASSERT_TRUE(bare.ok());
+  EXPECT_EQ(bare->id, kClient);
+  EXPECT_EQ(bare->secret, "");
+  auto pasted = read_google_client(R"( {"installed":{"client_id":")" + kClient + R"(","client_secret":"GOCSPX-secreto"}})");
+  ASSERT_TRUE(pasted.ok());
+  EXPECT_EQ(pasted->secret, "GOCSPX-secreto");
+
+  const std::vector<std::pair<std::string, std::string_view>> refused = {
+      {R"({"installed": )", msg::kGoogleJsonInvalid},
+      {R"({"web":{"client_id":")" + kClient + R"("}})", msg::kGoogleNotInstalled},
+      {R"({"installed":{"client_id":5}})", msg::kGoogleClientId},
+      {".apps.googleusercontent.co", msg::kGoogleClientId},
+      {"1234-abc.apps.googleusercontent.com.example.org", msg::kGoogleClientId},
+      {"", msg::kGoogleClientId},
+  };
+  for (const auto& [config, message] : refused) EXPECT_EQ(read_google_client(config).error(), message) << config;
+}
+
+TEST_F(GoogleExportTest, TheFirstExportConnectsTheAccountAndTheNextOneReusesIt) {
+  std::string title;
+  for (int i = 0; i < 200; ++i) title += "é";
+  auto url = export_to_google(" " + kClient + " ", one_sheet(), title);
+  ASSERT_TRUE(url.ok()) << url.error();
+  EXPECT_EQ(*url, kSheetUrl);
+  const json sent = json::parse(requests_to("/sheets/v4/spreadsheets")[0]["raw"].get<std::string>());
+  std::string cut;
+  for (int i = 0; i < 180; ++i) cut += "é";
+  EXPECT_EQ(sent["properties"], json({{"title", cut}, {"locale", "es_MX"}, {"timeZone", "America/Mazatlan"}}));
+  EXPECT_EQ(sent["sheets"], one_sheet());
+  EXPECT_EQ(requests_to("/google/o/oauth2/v2/auth")[0]["query"]["client_id"], kClient);
+
+  // Same client, token still fresh: no authorization, no token request.
+  ASSERT_TRUE(export_to_google(kClient, one_sheet()).ok());
+  EXPECT_EQ(requests_to("/google/o/oauth2/v2/auth").size(), 1u);
+  EXPECT_EQ(requests_to("/google-token/token").size(), 1u);
+  EXPECT_EQ(requests_to("/sheets/v4/spreadsheets").size(), 2u);
+  EXPECT_FALSE(lock_.held());
+}
+
+TEST_F(GoogleExportTest, RefusalsAfterConnecting) {
+  // No sheets: the account is connected first all the same.
+  EXPECT_EQ(export_to_google(kClient, json::array()).error(), msg::kNoSheets);
+  EXPECT_EQ(requests_to("/google-token/token").size(), 1u);
+
+  // Too large for one request: refused before anything is sent.
+  json big = one_sheet();
+  json& rows = big[0]["data"][0]["rowData"];
+  big[0]["properties"]["gridProperties"]["rowCount"] = 200000;
+  for (int i = 0; i < 160000; ++i) rows.push_back({{"values", {{{"userEnteredValue", {{"stringValue", std::string(80, 'x')}}}}}}});
+  const auto before = provider_.log().size();
+  EXPECT_EQ(export_to_google(kClient, big).error(), msg::kSpreadsheetTooLarge);
+  EXPECT_EQ(provider_.log().size(), before);
+
+  // The stand-in Sheets API refuses a cell it does not know, as Google would.
+  json odd = one_sheet();
+  odd[0]["data"][0]["rowData"][1]["values"][0] = {{"userEnteredValue", {{"dateValue", 3}}}};
+  EXPECT_EQ(export_to_google(kClient, odd).error(),
+            "El servicio rechazó la solicitud (400; INVALID_ARGUMENT). Revisa tu cuenta, permisos y conexión.");
+
+  provider_.set_routes({{"/sheets/v4/spreadsheets", {{"body", {{"spreadsheetId", "x"}}}}}});
+  EXPECT_EQ(export_to_google(kClient, one_sheet()).error(), msg::kNoSpreadsheetUrl);
+  EXPECT_FALSE(lock_.held());
+}
+
+TEST_F(GoogleExportTest, AConnectionThatCanNoLongerBeRenewedFailsItsClientButNotAnother) {
+  ASSERT_TRUE(export_to_google(kClient, one_sheet()).ok());
+  now_ += 7200;  // the access token has expired
+  provider_.set_routes({{"/google-token/token", {{"status", 400}, {"body", {{"error", "invalid_grant"}}}}}});
+  EXPECT_EQ(export_to_google(kClient, one_sheet()).error(), msg::kInvalidGrant);
+  EXPECT_EQ(export_to_google(kClient, one_sheet()).error(), msg::kAuthorizationExpired);
+
+  // Another client authorizes anew (its token request is refused here: the point is that it asks).
+  const std::string other = "9999-otro.apps.googleusercontent.com";
+  export_to_google(other, one_sheet());
+  EXPECT_EQ(requests_to("/google/o/oauth2/v2/auth").back()["query"]["client_id"], other);
+}
+
+}  // namespace
+}  // namespace ledgora::oauth
