@@ -1,0 +1,173 @@
+// The account connections in the real window: the page connects ChatGPT (the stand-in browser
+// completes the authorization), asks it a question, disconnects, and opens the accounting
+// workbook in Google Sheets, all through its own buttons, against stand-in providers over HTTPS.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "oauth/stand_in_provider.hpp"
+#include "support/page_script.hpp"
+#include "support/probe_run.hpp"
+
+namespace ledgora {
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string event(const json& value) { return "data: " + value.dump() + "\n\n"; }
+
+// The secrets of this test: none may reach the page's storage, the console or any file in the clear.
+const std::vector<std::string> kSecrets = {"acceso-chatgpt-AAA", "renovacion-chatgpt-BBB", "acceso-google-CCC",
+                                           "renovacion-google-DDD", "GOCSPX-secreto-de-prueba"};
+
+void set_up_providers(const test::StandInProvider& provider, std::int64_t now) {
+  provider.publish_identity();
+  const std::string origin = provider.origin();
+  auto claims = [&](const std::string& iss, const std::string& aud, const std::string& email) {
+    return json{{"iss", iss}, {"aud", aud}, {"sub", "usuario-1"}, {"email", email}, {"nonce", "$nonce"}, {"iat", now}, {"exp", now + 3600}};
+  };
+  const std::string google_client = "1234-abc.apps.googleusercontent.com";
+  provider.set_routes({
+      {"/openai/api/accounts/authorize", {{"kind", "authorize"}, {"redirect", {{"client_id", "cliente-registrado"}}}}},
+      {"/openai/api/accounts/oauth/token",
+       {{"kind", "token"},
+        {"answer", {{"access_token", kSecrets[0]}, {"refresh_token", kSecrets[1]}, {"expires_in", 3600},
+                    {"scope", "openid profile email offline_access chatgpt.tokens.use.direct"}}},
+        {"mint", {{"claims", claims(origin + "/openai", "cliente-registrado", "contadora@example.mx")}}}}},
+      {"/openai/revoke", {{"body", json::object()}}},
+      {"/openai-api/v1/models", {{"body", {{"models", {{{"slug", "gpt-prueba"}, {"visibility", "list"}, {"display_name", "GPT de prueba"}}}}}}}},
+      {"/openai-api/v1/responses",
+       {{"kind", "stream"},
+        {"pieces", {event({{"type", "response.output_text.delta"}, {"delta", "La cuenta 102.01 "}}), json{{"pause", 0.4}},
+                    event({{"type", "response.output_text.delta"}, {"delta", "registra los bancos."}}),
+                    event({{"type", "response.completed"}})}}}},
+      {"/google/o/oauth2/v2/auth", {{"kind", "authorize"}, {"redirect", json::object()}}},
+      {"/google-token/token",
+       {{"kind", "token"},
+        {"answer", {{"access_token", kSecrets[2]}, {"refresh_token", kSecrets[3]}, {"expires_in", 3600},
+                    {"scope", "openid email " + origin + "/googleapis/auth/drive.file"}}},
+        {"mint", {{"claims", claims(origin + "/google", google_client, "ana@example.mx")}}}}},
+      {"/sheets/v4/spreadsheets", {{"kind", "sheets"}, {"token", kSecrets[2]}, {"url", origin + "/docs/hoja-1"}}},
+      {"/docs/hoja-1", {{"body", "<html>Hoja</html>"}, {"type", "text/html"}}},
+  });
+}
+
+json requests_to(const test::StandInProvider& provider, const std::string& path) {
+  json found = json::array();
+  for (const auto& r : provider.log())
+    if (r["path"] == path && r["method"] != "END") found.push_back(r);
+  return found;
+}
+
+std::string run_tool(const std::vector<std::string>& argv) {
+  auto child = platform::ChildProcess::start({argv, {}, {}});
+  EXPECT_TRUE(child.ok());
+  if (!child.ok()) return {};
+  auto done = child->wait(60s);
+  EXPECT_TRUE(done && done->exited && done->code == 0) << child->stderr_text();
+  return child->stdout_text();
+}
+
+// Every file under `root` whose bytes hold `secret`.
+std::vector<std::string> files_holding(const fs::path& root, const std::string& secret) {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied))
+    if (entry.is_regular_file() && test::read_bytes(entry.path()).find(secret) != std::string::npos)
+      found.push_back(entry.path().string());
+  return found;
+}
+
+TEST(Accounts, ChatgptAndGoogleSheetsFromThePage) {
+  test::StandInProvider provider;
+  const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
+  set_up_providers(provider, now);
+  test::install_stand_in_browser(provider.ca_file());
+  const fs::path workbook = test::home_dir() / "libro.xlsx";
+
+  auto run = test::run_probe(std::string(test::kPageBasics) + R"JS(
+const button = (words) => [...document.querySelectorAll('button')].find((b) => text(b).startsWith(words) && !b.disabled);
+const notices = () => [...document.querySelectorAll('.notice-text')].map(text);
+const nav = (label) => [...document.querySelectorAll('.nav-button')].find((b) => text(b).startsWith(label)).click();
+const press = async (words, what) => (await until(what ?? words, () => button(words))).click();
+(await until('la pantalla de prácticas', () => button('Otras modalidades'))).click();
+(await until('el menú', () => [...document.querySelectorAll('[role=menuitem]')].find((m) => text(m) === 'Empresa comercial'))).click();
+await press('Explorar un ejemplo');
+await until('el resumen', () => field('MODALIDAD'));
+
+// Connect, as in Configuración.
+nav('Configuración');
+await press('Continuar con ChatGPT');
+await until('la cuenta conectada', () => document.body.textContent.includes('contadora@example.mx'));
+
+// Ask, as in Asistente.
+nav('Asistente');
+const question = await until('la pregunta', () => document.querySelector('textarea[aria-label="Pregunta a ChatGPT"]') ?? field('Pregunta a ChatGPT'));
+type(question, '¿Qué registra la cuenta 102.01?');
+await press('Consultar con contexto de revisión');
+const answer = text(await until('la respuesta', () => document.querySelector('.chatgpt-answer')));
+
+// Disconnect.
+nav('Configuración');
+await press('Desconectar');
+await until('la desconexión', () => button('Continuar con ChatGPT'));
+
+// Google Sheets, with a pasted desktop-client JSON (its secret must stay in memory).
+type(field('Client ID o JSON OAuth de escritorio'),
+     '{"installed":{"client_id":"1234-abc.apps.googleusercontent.com","client_secret":"GOCSPX-secreto-de-prueba"}}');
+nav('Reportes');
+await press('Descargar Excel');
+await until('el Excel', () => notices().some((n) => n.includes('Excel generado')));
+await press('Abrir en Google Sheets');
+await until('la hoja creada', () => notices().includes('Hoja creada en tu cuenta de Google.') || notices().find((n) => n !== '' && !n.includes('Excel')));
+const stored = { local: { ...localStorage }, session: { ...sessionStorage } };
+const databases = indexedDB.databases ? (await indexedDB.databases()).map((d) => d.name) : [];
+return { answer, notices: notices(), stored, databases };
+)JS",
+                            {"--accounts", provider.origin(), provider.ca_file(), "--save-to", workbook.string(), "--timeout", "85"});
+  ASSERT_EQ(run.exit.code, 0) << run.stderr_text;
+  const json& page = run.report["script"];
+  ASSERT_FALSE(page.contains("error")) << run.report.dump(2);
+  EXPECT_EQ(page["answer"], "La cuenta 102.01 registra los bancos.");
+  EXPECT_NE(std::find(page["notices"].begin(), page["notices"].end(), "Hoja creada en tu cuenta de Google."), page["notices"].end())
+      << page["notices"];
+
+  // The question went out with the review context the page chose.
+  const json asked = json::parse(requests_to(provider, "/openai-api/v1/responses")[0]["raw"].get<std::string>());
+  const std::string input = asked["input"][0]["content"][0]["text"];
+  EXPECT_EQ(input.rfind("Pregunta:\n¿Qué registra la cuenta 102.01?\n\nInformación seleccionada por el usuario:\n{\"jurisdiction\":\"MX\",", 0), 0u)
+      << input;
+  EXPECT_EQ(requests_to(provider, "/openai/revoke").size(), 1u);
+  // The desktop's browser was sent to the new spreadsheet.
+  EXPECT_EQ(requests_to(provider, "/docs/hoja-1").size(), 1u);
+
+  // Every formula of the accounting workbook arrived in Google unchanged, where the file has it.
+  const json sent = json::parse(requests_to(provider, "/sheets/v4/spreadsheets")[0]["raw"].get<std::string>());
+  const fs::path sheets_file = test::home_dir() / "hojas.json";
+  test::write_bytes(sheets_file, sent["sheets"].dump());
+  const json compared = json::parse(run_tool({"/usr/bin/python3", std::string(LEDGORA_OAUTH_TEST_DIR) + "/sheet_formulas.py",
+                                              workbook.string(), sheets_file.string()}));
+  EXPECT_GT(compared["formulas"].get<int>(), 100);
+  EXPECT_EQ(compared["differences"], json::array());
+
+  // The store keeps both connections; ChatGPT's without its tokens after the disconnect.
+  const json status = json::parse(run_tool({LEDGORA_COMMANDS, "--data-dir", test::data_dir().string(), "chatgpt_status"}));
+  EXPECT_EQ(status, json::parse(R"({"connected":false,"email":"contadora@example.mx","model":"gpt-prueba","models":[]})"));
+
+  // No token or client secret in the page's storage, in what the program printed, or in any file
+  // (but the test's own script, which types the secret in).
+  fs::remove(test::home_dir() / "probe-script.js");
+  EXPECT_EQ(page["stored"]["session"], json::object());
+  for (const auto& secret : kSecrets) {
+    EXPECT_EQ(page["stored"].dump().find(secret), std::string::npos) << secret;
+    EXPECT_EQ(run.stderr_text.find(secret), std::string::npos) << secret;
+    EXPECT_EQ(run.report.dump().find(secret), std::string::npos) << secret;
+    EXPECT_EQ(files_holding(test::home_dir(), secret), std::vector<std::string>()) << secret;
+  }
+}
+
+}  // namespace
+}  // namespace ledgora
