@@ -81,6 +81,28 @@ std::vector<std::string> files_holding(const fs::path& root, const std::string& 
   return found;
 }
 
+// Opens the example project's workspace and connects ChatGPT from Configuración.
+constexpr const char* kConnect = R"JS(
+const button = (words) => [...document.querySelectorAll('button')].find((b) => text(b).startsWith(words) && !b.disabled);
+const notices = () => [...document.querySelectorAll('.notice-text')].map(text);
+const nav = (label) => [...document.querySelectorAll('.nav-button')].find((b) => text(b).startsWith(label)).click();
+const press = async (words, what) => (await until(what ?? words, () => button(words))).click();
+(await until('la pantalla de prácticas', () => button('Otras modalidades'))).click();
+(await until('el menú', () => [...document.querySelectorAll('[role=menuitem]')].find((m) => text(m) === 'Empresa comercial'))).click();
+// The first start explores the example; a second one finds it open.
+const onOverview = () => text(document.querySelector('.nav-button[aria-current=page]') ?? document.body) === 'Resumen';
+const start = await until('el espacio de trabajo', () => button('Explorar un ejemplo') ?? (onOverview() && field('MODALIDAD')));
+if (start.tagName === 'BUTTON') start.click();
+await until('el resumen', () => onOverview() && field('MODALIDAD'));
+
+// Connect, as in Configuración (a second start finds the account connected).
+nav('Configuración');
+const row = await until('la fila de ChatGPT', () => button('Continuar con ChatGPT') ?? button('Administrar uso'));
+if (text(row).startsWith('Continuar')) row.click();
+await until('la cuenta conectada', () => document.body.textContent.includes('contadora@example.mx'));
+
+)JS";
+
 TEST(Accounts, ChatgptAndGoogleSheetsFromThePage) {
   test::StandInProvider provider;
   const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
@@ -88,21 +110,7 @@ TEST(Accounts, ChatgptAndGoogleSheetsFromThePage) {
   test::install_stand_in_browser(provider.ca_file());
   const fs::path workbook = test::home_dir() / "libro.xlsx";
 
-  auto run = test::run_probe(std::string(test::kPageBasics) + R"JS(
-const button = (words) => [...document.querySelectorAll('button')].find((b) => text(b).startsWith(words) && !b.disabled);
-const notices = () => [...document.querySelectorAll('.notice-text')].map(text);
-const nav = (label) => [...document.querySelectorAll('.nav-button')].find((b) => text(b).startsWith(label)).click();
-const press = async (words, what) => (await until(what ?? words, () => button(words))).click();
-(await until('la pantalla de prácticas', () => button('Otras modalidades'))).click();
-(await until('el menú', () => [...document.querySelectorAll('[role=menuitem]')].find((m) => text(m) === 'Empresa comercial'))).click();
-await press('Explorar un ejemplo');
-await until('el resumen', () => field('MODALIDAD'));
-
-// Connect, as in Configuración.
-nav('Configuración');
-await press('Continuar con ChatGPT');
-await until('la cuenta conectada', () => document.body.textContent.includes('contadora@example.mx'));
-
+  auto run = test::run_probe(std::string(test::kPageBasics) + kConnect + R"JS(
 // Ask, as in Asistente.
 nav('Asistente');
 const question = await until('la pregunta', () => document.querySelector('textarea[aria-label="Pregunta a ChatGPT"]') ?? field('Pregunta a ChatGPT'));
@@ -167,6 +175,46 @@ return { answer, notices: notices(), stored, databases };
     EXPECT_EQ(run.report.dump().find(secret), std::string::npos) << secret;
     EXPECT_EQ(files_holding(test::home_dir(), secret), std::vector<std::string>()) << secret;
   }
+}
+
+// The connected account as the user sees it: the assistant's answer at the large size, and at the
+// small one a refused question's notice over the connected settings row.
+TEST(Accounts, ConnectedScreensReadWell) {
+  test::StandInProvider provider;
+  set_up_providers(provider, static_cast<std::int64_t>(std::time(nullptr)));
+  test::install_stand_in_browser(provider.ca_file());
+  const fs::path shots = fs::path(LEDGORA_SCREENSHOTS);
+  fs::create_directories(shots);
+  const std::string ask = R"JS(
+nav('Asistente');
+type(await until('la pregunta', () => document.querySelector('textarea[aria-label="Pregunta a ChatGPT"]') ?? field('Pregunta a ChatGPT')),
+     '¿Qué registra la cuenta 102.01?');
+await press('Consultar con contexto de revisión');
+)JS";
+  auto large = test::run_probe(std::string(test::kPageBasics) + kConnect + ask + R"JS(
+return text(await until('la respuesta', () => document.querySelector('.chatgpt-answer')));
+)JS",
+                               {"--accounts", provider.origin(), provider.ca_file(), "--size", "1440x940", "--screen",
+                                (shots / "asistente-chatgpt-1440x940.png").string(), "--timeout", "85"});
+  ASSERT_EQ(large.exit.code, 0) << large.stderr_text;
+  EXPECT_EQ(large.report["script"], "La cuenta 102.01 registra los bancos.") << large.report.dump(2);
+  EXPECT_EQ(large.report["screen"], "ok");
+
+  provider.set_routes({{"/openai-api/v1/responses",
+                        {{"status", 429}, {"body", {{"error", {{"code", "subscription_sharing_usage_limit_exceeded"}}}}}}}});
+  auto small = test::run_probe(std::string(test::kPageBasics) + kConnect + ask + R"JS(
+const refusal = await until('la negativa', () => notices().find((n) => n.startsWith('Alcanzaste')));
+nav('Configuración');
+(await until('la fila conectada', () => button('Administrar uso'))).scrollIntoView({ block: 'center' });
+return refusal;
+)JS",
+                               {"--accounts", provider.origin(), provider.ca_file(), "--size", "1000x680", "--screen",
+                                (shots / "conexiones-chatgpt-1000x680.png").string(), "--timeout", "85"});
+  ASSERT_EQ(small.exit.code, 0) << small.stderr_text;
+  EXPECT_EQ(small.report["script"],
+            "Alcanzaste el límite de uso de tu plan de ChatGPT. Revisa ChatGPT → Configuración → Uso. Tu contabilidad sigue disponible.")
+      << small.report.dump(2);
+  EXPECT_EQ(small.report["screen"], "ok");
 }
 
 }  // namespace
