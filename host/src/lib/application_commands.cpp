@@ -50,6 +50,9 @@ Command worker(std::string name, std::vector<ArgSpec> args,
 
 oauth::AccountServices account_services(CommandContext& context) {
   oauth::AccountServices services{{oauth::Endpoints(context.services().accounts), context.services().open_uri}, {}};
+  // A window closed during an authorization leaves nobody to finish it: the program must not wait
+  // the four minutes before it can end.
+  services.authorization.timings.abandoned = [&context] { return context.closed(); };
   return services;
 }
 

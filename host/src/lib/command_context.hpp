@@ -41,6 +41,7 @@ class CommandContext {
 
   // Set when the window has closed: waits end as if the user had cancelled.
   void close() { closed_ = true; }
+  bool closed() const { return closed_; }
 
  private:
   SharedStates& states_;

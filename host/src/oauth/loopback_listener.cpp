@@ -118,6 +118,7 @@ Result<CallbackParameters> LoopbackListener::wait(std::string_view state, const 
   tcp::acceptor& acceptor = impl_->acceptor;
   std::optional<Result<CallbackParameters>> outcome;
   asio::steady_timer overall(io, timings.deadline);
+  asio::steady_timer watch(io);
 
   // The connection being served; at most one at a time.
   struct Connection {
@@ -134,6 +135,7 @@ Result<CallbackParameters> LoopbackListener::wait(std::string_view state, const 
     outcome = std::move(result);
     asio::error_code ignored;
     overall.cancel();
+    watch.cancel();
     acceptor.close(ignored);
     if (current) {
       current->timer.cancel();
@@ -197,6 +199,16 @@ Result<CallbackParameters> LoopbackListener::wait(std::string_view state, const 
   overall.async_wait([&](const asio::error_code& ec) {
     if (!ec) finish(fail(std::string(messages::kAuthorizationTimedOut)));
   });
+  std::function<void()> watch_next = [&] {
+    if (!timings.abandoned) return;
+    watch.expires_after(std::chrono::milliseconds(200));
+    watch.async_wait([&](const asio::error_code& ec) {
+      if (ec || outcome) return;
+      if (timings.abandoned()) return finish(fail(std::string(messages::kAuthorizationTimedOut)));
+      watch_next();
+    });
+  };
+  watch_next();
   accept_next();
   io.restart();
   io.run();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -38,6 +39,9 @@ inline constexpr std::size_t kMaxCallbackRequestBytes = 16384;
 struct ListenerTimings {
   std::chrono::steady_clock::duration deadline = std::chrono::seconds(240);
   std::chrono::steady_clock::duration read_timeout = std::chrono::seconds(5);
+  // Asked a few times a second: true ends the wait as if the deadline had passed (the window has
+  // closed, and nobody is left to complete the authorization).
+  std::function<bool()> abandoned;
 };
 
 class LoopbackListener {

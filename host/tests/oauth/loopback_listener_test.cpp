@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include <asio.hpp>
 #include <future>
 #include <random>
@@ -188,6 +191,18 @@ TEST_F(ListenerTest, TheDeadlineEndsTheWaitEvenWhileAClientIsBeingRead) {
   ASSERT_FALSE(result.ok());
   EXPECT_EQ(result.error(), messages::kAuthorizationTimedOut);
   EXPECT_NE(send_request(port_, get("/auth/callback")).rfind("no connection", 0), std::string::npos) << "the port is closed";
+}
+
+TEST_F(ListenerTest, AnAbandonedWaitEndsLongBeforeItsDeadline) {
+  auto gone = std::make_shared<std::atomic<bool>>(false);
+  start({std::chrono::seconds(240), std::chrono::seconds(5), [gone] { return gone->load(); }});
+  const auto started = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(300ms);
+  *gone = true;
+  auto result = outcome();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error(), messages::kAuthorizationTimedOut);
 }
 
 // Random and malformed requests, slow clients and many connections at once, all bounded; then the
