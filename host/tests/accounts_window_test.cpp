@@ -56,13 +56,6 @@ void set_up_providers(const test::StandInProvider& provider, std::int64_t now) {
   });
 }
 
-json requests_to(const test::StandInProvider& provider, const std::string& path) {
-  json found = json::array();
-  for (const auto& r : provider.log())
-    if (r["path"] == path && r["method"] != "END") found.push_back(r);
-  return found;
-}
-
 std::string run_tool(const std::vector<std::string>& argv) {
   auto child = platform::ChildProcess::start({argv, {}, {}});
   EXPECT_TRUE(child.ok());
@@ -144,16 +137,16 @@ return { answer, notices: notices(), stored, databases };
       << page["notices"];
 
   // The question went out with the review context the page chose.
-  const json asked = json::parse(requests_to(provider, "/openai-api/v1/responses")[0]["raw"].get<std::string>());
+  const json asked = json::parse(provider.requests_to("/openai-api/v1/responses")[0]["raw"].get<std::string>());
   const std::string input = asked["input"][0]["content"][0]["text"];
   EXPECT_EQ(input.rfind("Pregunta:\n¿Qué registra la cuenta 102.01?\n\nInformación seleccionada por el usuario:\n{\"jurisdiction\":\"MX\",", 0), 0u)
       << input;
-  EXPECT_EQ(requests_to(provider, "/openai/revoke").size(), 1u);
+  EXPECT_EQ(provider.requests_to("/openai/revoke").size(), 1u);
   // The desktop's browser was sent to the new spreadsheet.
-  EXPECT_EQ(requests_to(provider, "/docs/hoja-1").size(), 1u);
+  EXPECT_EQ(provider.requests_to("/docs/hoja-1").size(), 1u);
 
   // Every formula of the accounting workbook arrived in Google unchanged, where the file has it.
-  const json sent = json::parse(requests_to(provider, "/sheets/v4/spreadsheets")[0]["raw"].get<std::string>());
+  const json sent = json::parse(provider.requests_to("/sheets/v4/spreadsheets")[0]["raw"].get<std::string>());
   const fs::path sheets_file = test::home_dir() / "hojas.json";
   test::write_bytes(sheets_file, sent["sheets"].dump());
   const json compared = json::parse(run_tool({"/usr/bin/python3", std::string(LEDGORA_OAUTH_TEST_DIR) + "/sheet_formulas.py",

@@ -8,9 +8,7 @@
 #include <future>
 #include <thread>
 
-#include "platform/desktop.hpp"
-#include "stand_in_provider.hpp"
-#include "support/fake_key_store.hpp"
+#include "account_fixture.hpp"
 
 namespace ledgora::oauth {
 namespace {
@@ -32,22 +30,8 @@ const json kCatalogue = {{"models",
 const json kTokens = {{"access_token", "acceso-AAA"}, {"refresh_token", "renovacion-BBB"}, {"expires_in", 7200},
                       {"scope", "openid profile email offline_access chatgpt.tokens.use.direct"}};
 
-class ChatgptTest : public testing::Test {
+class ChatgptTest : public test::AccountTest {
  protected:
-  ChatgptTest() {
-    auto opened = RecordStore::open(dir_.path(), keys_);
-    EXPECT_TRUE(opened.ok());
-    store_ = std::move(*opened);
-    provider_.publish_identity();
-    test::install_stand_in_browser(provider_.ca_file());
-  }
-
-  AccountServices services() {
-    return {{provider_.endpoints(), platform::open_with_default_handler, [this] { return now_; },
-             {std::chrono::seconds(60), std::chrono::seconds(5)}},
-            {std::chrono::seconds(2), std::chrono::seconds(30)}};
-  }
-
   // The authorization page redirects with `redirect`; the token endpoint answers kTokens and an
   // identity token for the registered client.
   void authorization_answers(json redirect = {{"client_id", "cliente-registrado"}}) {
@@ -84,19 +68,6 @@ class ChatgptTest : public testing::Test {
     EXPECT_TRUE(c.ok() && c->has_value());
     return c.ok() && c->has_value() ? **c : Credential{};
   }
-  json requests_to(const std::string& path) {
-    json found = json::array();
-    for (const auto& r : provider_.log())
-      if (r["path"] == path && r["method"] != "END") found.push_back(r);
-    return found;
-  }
-
-  test::TempDir dir_;
-  test::FakeKeyStore keys_;
-  std::unique_ptr<RecordStore> store_;
-  AccountLock lock_;
-  test::StandInProvider provider_;
-  std::int64_t now_ = system_unix_time();
 };
 
 TEST_F(ChatgptTest, AFirstConnectionRegistersAClientChoosesTheFirstListedModelAndSurvivesADisconnect) {
@@ -216,10 +187,8 @@ TEST_F(ChatgptTest, TheAnswerIsReadAsItArrivesAndAnOversizedOneIsRefusedWithoutW
   json pieces = json::array();
   for (int i = 0; i < 60; ++i) pieces.push_back(delta(std::string(10000, 'a')));
   responses({{"kind", "stream"}, {"pieces", pieces}, {"end", "hang"}});
-  AccountServices patient = services();
-  patient.stream.idle = std::chrono::seconds(40);
   const auto started = std::chrono::steady_clock::now();
-  auto answer = chatgpt_ask(*store_, lock_, patient, "¿Qué significa?", "{}");
+  auto answer = chatgpt_ask(*store_, lock_, services(std::chrono::seconds(40)), "¿Qué significa?", "{}");
   ASSERT_FALSE(answer.ok());
   EXPECT_EQ(answer.error(), msg::kAnswerTooLarge);
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));

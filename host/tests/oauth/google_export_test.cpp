@@ -4,9 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/desktop.hpp"
-#include "stand_in_provider.hpp"
-#include "support/fake_key_store.hpp"
+#include "account_fixture.hpp"
 
 namespace ledgora::oauth {
 namespace {
@@ -27,14 +25,9 @@ json one_sheet() {
                  {"userEnteredValue":{"formulaValue":"=SUM(B2:B2)"}}]}]}]}])json");
 }
 
-class GoogleExportTest : public testing::Test {
+class GoogleExportTest : public test::AccountTest {
  protected:
   GoogleExportTest() {
-    auto opened = RecordStore::open(dir_.path(), keys_);
-    EXPECT_TRUE(opened.ok());
-    store_ = std::move(*opened);
-    provider_.publish_identity();
-    test::install_stand_in_browser(provider_.ca_file());
     json claims = {{"iss", provider_.origin() + "/google"}, {"aud", kClient}, {"sub", "cuenta-google"},
                    {"email", "ana@example.mx"}, {"nonce", "$nonce"}, {"iat", now_}, {"exp", now_ + 3600}};
     provider_.set_routes(
@@ -47,27 +40,9 @@ class GoogleExportTest : public testing::Test {
          {"/sheets/v4/spreadsheets", {{"kind", "sheets"}, {"token", "acceso-google"}, {"url", kSheetUrl}}}});
   }
 
-  AccountServices services() {
-    return {{provider_.endpoints(), platform::open_with_default_handler, [this] { return now_; },
-             {std::chrono::seconds(60), std::chrono::seconds(5)}},
-            {}};
-  }
   Result<std::string> export_to_google(const std::string& config, const json& sheets, const std::string& title = "Abarrotes · 2026-01 · Ledgora") {
     return google_export(*store_, lock_, services(), config, title, sheets);
   }
-  json requests_to(const std::string& path) {
-    json found = json::array();
-    for (const auto& r : provider_.log())
-      if (r["path"] == path) found.push_back(r);
-    return found;
-  }
-
-  test::TempDir dir_;
-  test::FakeKeyStore keys_;
-  std::unique_ptr<RecordStore> store_;
-  AccountLock lock_;
-  test::StandInProvider provider_;
-  std::int64_t now_ = system_unix_time();
 };
 
 TEST(GoogleClientTest, ReadsABareClientIdOrAPastedDesktopClientJson) {

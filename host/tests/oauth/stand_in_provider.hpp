@@ -74,6 +74,13 @@ class StandInProvider {
   }
   // Every request the provider received, oldest first.
   nlohmann::json log() const { return fetch("/__log"); }
+  // The requests one path received, oldest first.
+  nlohmann::json requests_to(const std::string& path) const {
+    nlohmann::json found = nlohmann::json::array();
+    for (const auto& r : log())
+      if (r["path"] == path && r["method"] != "END") found.push_back(r);
+    return found;
+  }
   nlohmann::json key_set() const { return fetch("/__jwks"); }
 
   // The discovery documents and key sets both providers publish, on their usual paths.
