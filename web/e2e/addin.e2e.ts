@@ -1,17 +1,23 @@
-import { readFile } from 'node:fs/promises';
-import { join } from 'node:path';
+import { spawn } from 'node:child_process';
+import { mkdtemp, readFile, rm } from 'node:fs/promises';
+import { get } from 'node:https';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import type { BrowserContext, Page } from 'playwright-core';
 import { computeProject, createDemoProject } from '../engine';
 import { readWorkbook } from '../practice';
 import { studentPractice } from '../ui/practice/testing/screenFixtures';
 import { expectEqual, expectThat, test } from './harness';
 import { seriousAccessibilityProblems } from './pageHelpers';
+import { ADDIN_CONTENT_SECURITY_POLICY, OFFICE_SCRIPT } from '../addin/server/contentSecurityPolicy';
+import { addinManifest } from '../addin/server/manifest';
 
 // The Excel task pane: first as a page opened in a browser (Office's script does not load), then
 // inside a simulated Excel: a stand-in for Office's JavaScript API is served at the address of
 // Office's script, so it runs where the real one would, before the pane's own module.
 
-const OFFICE_SCRIPT = 'https://appsforoffice.microsoft.com/lib/1/hosted/office.js';
 const PANE = 'addin/index.html';
 const WIDTHS = [350, 500];
 
@@ -378,4 +384,74 @@ test('complemento dentro de Excel: selección, tabla, copia abierta en Excel', a
   await screenshots(page, screenshotDir, 'excel');
   expectEqual(await seriousAccessibilityProblems(page), [], 'complemento en Excel sin problemas graves');
   await nothingStored(page, context);
+});
+
+async function freePort(): Promise<number> {
+  const server = createServer();
+  await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const { port } = server.address() as { port: number };
+  await new Promise((resolve) => server.close(resolve));
+  return port;
+}
+
+function fetchOver(url: string, ca: Buffer): Promise<{ status: number; headers: Record<string, unknown>; body: Buffer }> {
+  return new Promise((resolve, reject) => {
+    const request = get(url, { ca }, (response) => {
+      const chunks: Buffer[] = [];
+      response.on('data', (chunk: Buffer) => chunks.push(chunk));
+      response.on('end', () => resolve({ status: response.statusCode ?? 0, headers: response.headers, body: Buffer.concat(chunks) }));
+    });
+    request.on('error', reject);
+  });
+}
+
+test('make addin sirve el complemento por HTTPS con la CA de desarrollo', async () => {
+  const top = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
+  const folder = await mkdtemp(join(tmpdir(), 'ledgora-complemento-'));
+  const port = await freePort();
+  const origin = `https://localhost:${port}`;
+  const server = spawn('bash', [join(top, 'scripts', 'addin.sh')], {
+    env: { ...process.env, LEDGORA_ADDIN_ORIGIN: origin, LEDGORA_ADDIN_DIR: folder },
+    detached: true,
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  let output = '';
+  server.stdout.on('data', (chunk: Buffer) => (output += chunk.toString()));
+  server.stderr.on('data', (chunk: Buffer) => (output += chunk.toString()));
+  try {
+    const deadline = Date.now() + 60_000;
+    while (!output.includes('Ledgora para Excel en')) {
+      if (server.exitCode !== null || Date.now() > deadline) throw new Error(`el servidor no arrancó:\n${output}`);
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+    const ca = await readFile(join(folder, 'certs', 'ca.crt'));
+    const page = await fetchOver(`${origin}/addin/index.html`, ca);
+    expectEqual([page.status, page.headers['content-security-policy']], [200, ADDIN_CONTENT_SECURITY_POLICY], 'la página y su política');
+    const html = page.body.toString();
+    expectThat(html.includes('<title>Ledgora para Excel</title>'), 'la página del complemento');
+    // Office's script comes before the pane's own module.
+    const office = html.indexOf(`<script src="${OFFICE_SCRIPT}"></script>`);
+    expectThat(office > 0 && office < html.lastIndexOf('</body>'), 'la página carga el script de Office');
+    const module = /<script type="module" crossorigin src="(\/assets\/[^"]+)"/.exec(html);
+    expectThat(module, 'el módulo del complemento');
+    for (const [path, type] of [[module[1], 'text/javascript; charset=utf-8'], ['/addin/icons/32x32.png', 'image/png'], ['/addin/icons/80x80.png', 'image/png']]) {
+      const file = await fetchOver(origin + path, ca);
+      expectEqual([file.status, file.headers['content-type']], [200, type], path);
+    }
+    const manifest = await readFile(join(folder, 'manifest.xml'), 'utf8');
+    expectEqual(manifest, addinManifest(origin), 'manifiesto escrito para el origen');
+    expectEqual((await fetchOver(`${origin}/addin/manifest.xml`, ca)).body.toString(), manifest, 'manifiesto servido');
+    for (const path of ['/index.html', '/addin/%2e%2e/%2e%2e/package.json', '/ocr/modelo.json']) {
+      expectEqual((await fetchOver(origin + path, ca)).status, 404, `no se sirve ${path}`);
+    }
+    // Without the development authority the certificate is not trusted.
+    const untrusted = await fetchOver(`${origin}/addin/index.html`, Buffer.from('')).then(
+      () => 'aceptado',
+      (error: NodeJS.ErrnoException) => error.code,
+    );
+    expectThat(untrusted !== 'aceptado', 'sin la CA de desarrollo el certificado no se acepta');
+  } finally {
+    if (server.pid && server.exitCode === null) process.kill(-server.pid, 'SIGTERM');
+    await rm(folder, { recursive: true, force: true });
+  }
 });
