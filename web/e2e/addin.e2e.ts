@@ -411,7 +411,8 @@ test('make addin sirve el complemento por HTTPS con la CA de desarrollo', async 
   const port = await freePort();
   const origin = `https://localhost:${port}`;
   const server = spawn('bash', [join(top, 'scripts', 'addin.sh')], {
-    env: { ...process.env, LEDGORA_ADDIN_ORIGIN: origin, LEDGORA_ADDIN_DIR: folder },
+    // The build the other tests use, served as it is: no rebuild may replace it under them.
+    env: { ...process.env, LEDGORA_ADDIN_ORIGIN: origin, LEDGORA_ADDIN_DIR: folder, LEDGORA_ADDIN_DIST: join(top, 'web', 'dist') },
     detached: true,
     stdio: ['ignore', 'pipe', 'pipe'],
   });
