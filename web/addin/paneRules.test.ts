@@ -65,6 +65,10 @@ describe('a project read from a selected table', () => {
     ['5-1-2026', '2026-01-05'],
     ['2026-01-15T10:00:00', '2026-01-15'],
     ['enero 2026', undefined],
+    ['31/02/2026', undefined],
+    ['2026-13-01', undefined],
+    [Number.NaN, undefined],
+    [1e12, undefined],
   ])('the date %j is %s', (cell, date) => {
     expect(readDate(cell)).toBe(date);
   });

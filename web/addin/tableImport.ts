@@ -1,4 +1,4 @@
-import { createProject, newId, normalizeText } from '../engine';
+import { createProject, isIsoDate, newId, normalizeText } from '../engine';
 import type { Mode, Operation, OperationType, PaymentMethod, Project } from '../engine';
 import { Decimal } from '../shared/decimal';
 
@@ -85,18 +85,23 @@ export function readRate(cell: unknown): string | undefined {
   return decimalText(rate > 1 ? new Decimal(rate).div(100) : new Decimal(rate));
 }
 
-/** An operation date from a date serial, an ISO text or a day-first text; undefined otherwise. */
+/**
+ * An operation date from a date serial, an ISO text or a day-first text; undefined otherwise, and
+ * for a day the calendar does not have (31/02/2026), which would otherwise pass as a date.
+ */
 export function readDate(cell: unknown): string | undefined {
+  let date: string | undefined;
   if (typeof cell === 'number') {
-    if (!Number.isFinite(cell)) return undefined;
-    return new Date(SERIAL_ORIGIN + Math.floor(cell) * DAY_MS).toISOString().slice(0, 10);
+    if (!Number.isFinite(cell) || Math.abs(cell) > 2_958_465) return undefined;
+    date = new Date(SERIAL_ORIGIN + Math.floor(cell) * DAY_MS).toISOString().slice(0, 10);
+  } else {
+    const value = text(cell);
+    const iso = /^(\d{4}-\d{2}-\d{2})/.exec(value);
+    const dayFirst = /^(\d{1,2})[/-](\d{1,2})[/-](\d{4})$/.exec(value);
+    if (iso) date = iso[1];
+    else if (dayFirst) date = `${dayFirst[3]}-${dayFirst[2].padStart(2, '0')}-${dayFirst[1].padStart(2, '0')}`;
   }
-  const value = text(cell);
-  const iso = /^(\d{4}-\d{2}-\d{2})/.exec(value);
-  if (iso) return iso[1];
-  const dayFirst = /^(\d{1,2})[/-](\d{1,2})[/-](\d{4})$/.exec(value);
-  if (dayFirst) return `${dayFirst[3]}-${dayFirst[2].padStart(2, '0')}-${dayFirst[1].padStart(2, '0')}`;
-  return undefined;
+  return isIsoDate(date) ? date : undefined;
 }
 
 function findColumns(header: readonly unknown[]): Partial<Record<Column, number>> {
