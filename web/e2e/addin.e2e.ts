@@ -95,6 +95,9 @@ async function openTools(page: Page): Promise<void> {
 }
 
 async function screenshots(page: Page, dir: string, name: string): Promise<void> {
+  // From the top: the tools' status line follows the scrolling, and a full-page picture would
+  // show it wherever the last click left it.
+  await page.evaluate(() => window.scrollTo(0, 0));
   for (const width of WIDTHS) {
     await page.setViewportSize({ width, height: 900 });
     await page.screenshot({ path: join(dir, `complemento-${name}-${width}.png`), fullPage: true });
