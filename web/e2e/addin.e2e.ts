@@ -104,14 +104,16 @@ async function screenshots(page: Page, dir: string, name: string): Promise<void>
   }
 }
 
-/** The pane keeps nothing: no IndexedDB database, no local or session storage, no cookies. */
+/** The pane keeps nothing: no IndexedDB database, no local or session storage, no caches or service workers, no cookies. */
 async function nothingStored(page: Page, context: BrowserContext): Promise<void> {
   const stored = await page.evaluate(async () => ({
     databases: (await indexedDB.databases()).map((database) => database.name),
     local: localStorage.length,
     session: sessionStorage.length,
+    caches: await caches.keys(),
+    workers: (await navigator.serviceWorker.getRegistrations()).length,
   }));
-  expectEqual(stored, { databases: [], local: 0, session: 0 }, 'almacenamiento del complemento');
+  expectEqual(stored, { databases: [], local: 0, session: 0, caches: [], workers: 0 }, 'almacenamiento del complemento');
   expectEqual((await context.cookies()).length, 0, 'cookies del complemento');
 }
 
@@ -144,6 +146,14 @@ test('complemento en un navegador: práctica, respuestas, copia corregida y repo
     expectThat(await page.locator('#practice-review').isDisabled(), `${name}: la revisión sigue deshabilitada`);
     expectEqual(await page.locator('#practice-file-name').textContent(), 'Elige una copia guardada de tu archivo, aunque ya esté abierto en Excel.', 'leyenda inicial');
   }
+
+  // A file that is no workbook: the review's own message, in the error style, and the button back.
+  await chooseFile(page, 'Dañado.xlsx', new Uint8Array([80, 75, 3, 4, 0, 0, 0]));
+  await page.getByRole('button', { name: 'Revisar y conectar mi Excel' }).click();
+  await practiceStatus(page).and(page.locator('.is-error')).waitFor();
+  expectThat((await practiceStatus(page).textContent())!.length > 10, 'la revisión fallida dice por qué');
+  expectThat(await page.locator('#practice-result').isHidden(), 'sin resultado de un libro dañado');
+  expectThat(await page.locator('#practice-review').isEnabled(), 'la revisión vuelve a estar disponible');
 
   await chooseFile(page, 'Practica 3.xlsx', studentPractice());
   expectThat(await practiceStatus(page).isHidden(), 'elegir otro archivo oculta el estado');
