@@ -1,5 +1,5 @@
 # Two entry points for a fresh Debian machine: `make run` and `make test`.
-.PHONY: run test bench setup
+.PHONY: run test bench setup addin
 
 setup:
 	@bash scripts/setup.sh
@@ -12,3 +12,7 @@ test: setup
 
 bench: setup
 	@bash scripts/bench.sh
+
+# The Excel task pane over HTTPS with a development certificate, and its manifest (see README).
+addin:
+	@bash scripts/addin.sh

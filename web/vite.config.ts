@@ -2,13 +2,14 @@ import { defineConfig } from 'vite';
 import react from '@vitejs/plugin-react';
 import { fileURLToPath } from 'node:url';
 import { ocrAssets } from './ocr/ocrAssets';
+import { addinAssets, addinPage } from './addin/addinAssets';
 
 const here = (path: string) => fileURLToPath(new URL(path, import.meta.url));
 
 export default defineConfig({
   root: here('./ui'),
   base: '/',
-  plugins: [react(), ocrAssets()],
+  plugins: [react(), ocrAssets(), addinAssets(here('./ui'))],
   build: {
     outDir: here('./dist'),
     emptyOutDir: true,
@@ -16,7 +17,8 @@ export default defineConfig({
     rollupOptions: {
       // The document import is its own entry, with its exports kept: the views load it when
       // the first file is dropped, and pdf.js and tesseract.js only with the first PDF or image.
-      input: { main: here('./ui/index.html'), import: here('./import/index.ts') },
+      // The Excel task pane is a second page of the same build, sharing its modules.
+      input: { main: here('./ui/index.html'), addin: addinPage(here('./ui')), import: here('./import/index.ts') },
       preserveEntrySignatures: 'exports-only',
     },
   },

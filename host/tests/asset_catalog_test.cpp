@@ -112,10 +112,23 @@ TEST(AssetCatalog, EveryHtmlResponseCarriesThePolicyAndNothingElseDoes) {
       if (name == "Content-Security-Policy") return value;
     return "";
   };
-  for (auto path : {"/", "/index.html", "/addin", "/ayuda", "/assets/no-existe.js", "/ruta/cualquiera"})
+  for (auto path : {"/", "/index.html", "/ayuda", "/assets/no-existe.js", "/ruta/cualquiera"})
     EXPECT_EQ(policy_of(path), config::kContentSecurityPolicy) << path;
+  // The Excel task pane gets its own policy: the application's, with Office's script origin.
+  for (auto path : {"/addin", "/addin/", "/addin/index.html", "/addin%2Findex.html"})
+    EXPECT_EQ(policy_of(path), config::kAddinContentSecurityPolicy) << path;
   for (auto path : {"/assets/main-abc123.js", "/ocr/modelo.json", "/addin/icons/32x32.png"})
     EXPECT_EQ(policy_of(path), "") << path;
+}
+
+TEST(AssetCatalog, TheTaskPanePolicyOnlyAddsOfficesScriptOrigin) {
+  std::string app(config::kContentSecurityPolicy);
+  std::string pane(config::kAddinContentSecurityPolicy);
+  const std::string app_scripts = "script-src 'self' 'wasm-unsafe-eval'";
+  const std::string pane_scripts = "script-src 'self' https://appsforoffice.microsoft.com";
+  ASSERT_NE(app.find(app_scripts), std::string::npos);
+  ASSERT_NE(pane.find(pane_scripts), std::string::npos);
+  EXPECT_EQ(app.replace(app.find(app_scripts), app_scripts.size(), pane_scripts), pane);
 }
 
 TEST(AssetCatalog, PolicyKeepsTheDirectivesInOrder) {

@@ -16,6 +16,7 @@
 //   --accounts ORIGIN CA
 //                     the account commands talk to stand-in providers under ORIGIN (the paths of
 //                     the tests' stand-in provider), trusting the certificate authority in CA
+//   --page PATH       load this page of the application origin first (e.g. addin/index.html)
 //   --timeout SEC     give up (exit 3) if the page has not loaded by then (default 60)
 #include <time.h>
 #include <unistd.h>
@@ -38,7 +39,7 @@
 namespace {
 
 struct Options {
-  std::string script, snapshot, screen;
+  std::string script, snapshot, screen, page;
   std::optional<std::string> save_to;
   bool heartbeat = false;
   bool shrink = false;
@@ -70,6 +71,7 @@ class Probe final : public ledgora::platform::ShellProbe {
   }
 
   ledgora::platform::SaveDialog* save_dialog() override { return dialog_.get(); }
+  std::string first_page() override { return options_.page; }
   void watch_bridge(std::function<std::chrono::nanoseconds()> meter) override { bridge_time_ = std::move(meter); }
 
   void page_loaded(ledgora::platform::PageDriver& page) override {
@@ -189,6 +191,7 @@ int main(int argc, char** argv) {
     else if (a == "--shrink") options.shrink = true;
     else if (a == "--save-to") options.save_to = next();
     else if (a == "--heartbeat") options.heartbeat = true;
+    else if (a == "--page") options.page = next();
     else if (a == "--size") {
       auto size = next();
       auto x = size.find('x');

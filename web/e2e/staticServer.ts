@@ -19,6 +19,12 @@ export const CONTENT_SECURITY_POLICY = [
   "frame-src 'none'",
 ].join('; ');
 
+/** The Excel task pane's policy: the application's, with Office's hosted script admitted. */
+export const ADDIN_CONTENT_SECURITY_POLICY = CONTENT_SECURITY_POLICY.replace(
+  "script-src 'self' 'wasm-unsafe-eval'",
+  "script-src 'self' https://appsforoffice.microsoft.com",
+);
+
 const CONTENT_TYPES: Record<string, string> = {
   '.html': 'text/html; charset=utf-8',
   '.js': 'text/javascript; charset=utf-8',
@@ -53,7 +59,10 @@ export async function serveDirectory(root: string): Promise<StaticServer> {
     }
     const type = CONTENT_TYPES[extname(file)] ?? 'application/octet-stream';
     const headers: Record<string, string> = { 'Content-Type': type, 'Cache-Control': 'no-store' };
-    if (type.startsWith('text/html')) headers['Content-Security-Policy'] = CONTENT_SECURITY_POLICY;
+    if (type.startsWith('text/html')) {
+      const addin = file.startsWith(join(base, 'addin') + sep);
+      headers['Content-Security-Policy'] = addin ? ADDIN_CONTENT_SECURITY_POLICY : CONTENT_SECURITY_POLICY;
+    }
     response.writeHead(200, headers);
     response.end(body);
   });

@@ -41,6 +41,19 @@ inline constexpr std::string_view kContentSecurityPolicy =
     "object-src 'none'; "
     "frame-src 'none'";
 
+// The Excel task pane (addin/…) loads Office's JavaScript API from Microsoft's hosted address before
+// its own module; that one origin is added to the scripts the page may run.
+inline constexpr std::string_view kAddinContentSecurityPolicy =
+    "default-src 'self'; "
+    "script-src 'self' https://appsforoffice.microsoft.com; "
+    "style-src 'self' 'unsafe-inline'; "
+    "img-src 'self' ledgora://app data: blob:; "
+    "connect-src 'self' ledgora://app https: http://127.0.0.1:*; "
+    "worker-src 'self' blob:; "
+    "font-src 'self' data:; "
+    "object-src 'none'; "
+    "frame-src 'none'";
+
 // Store (the credential-store entry and the database file).
 inline constexpr std::string_view kKeyService = kAppId;
 inline constexpr std::string_view kKeyAccount = "database-master-key-v1";

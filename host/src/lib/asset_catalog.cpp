@@ -121,8 +121,11 @@ AssetResponse AssetCatalog::serve(std::string_view request_path) const {
     response.body = std::move(*body);
   }
   response.headers.emplace_back("Content-Type", response.content_type);
-  if (response.content_type == "text/html")
-    response.headers.emplace_back("Content-Security-Policy", std::string(config::kContentSecurityPolicy));
+  if (response.content_type == "text/html") {
+    bool addin = asset && asset->path.starts_with("addin/");
+    response.headers.emplace_back("Content-Security-Policy", std::string(addin ? config::kAddinContentSecurityPolicy
+                                                                              : config::kContentSecurityPolicy));
+  }
   return response;
 }
 

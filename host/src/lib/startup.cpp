@@ -84,7 +84,9 @@ int run_desktop(platform::ShellProbe* probe, std::ostream& errors, const oauth::
   services.open_uri = platform::open_with_default_handler;
   services.accounts = accounts;
   CommandBridge bridge(application_commands(), states, std::move(services), *token, std::string(config::kOrigin));
-  auto shell = platform::create_shell(shell_spec(bridge, *token), probe);
+  platform::ShellSpec spec = shell_spec(bridge, *token);
+  if (probe && !probe->first_page().empty()) spec.window.url = std::string(config::kOrigin) + "/" + probe->first_page();
+  auto shell = platform::create_shell(std::move(spec), probe);
   if (!shell) {
     errors << config::kShellFatalMessage << ' ' << shell.error() << std::endl;
     return 1;

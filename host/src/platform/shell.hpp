@@ -113,6 +113,9 @@ class ShellProbe {
   virtual void page_loaded(PageDriver& page) = 0;
   // A stand-in for the native save dialog, or nothing to use the real one.
   virtual SaveDialog* save_dialog() { return nullptr; }
+  // Another page of the application origin for the window to load first (a path such as
+  // "addin/index.html"), or nothing for the application page.
+  virtual std::string first_page() { return {}; }
   // Reads the time the window's thread has spent in the command bridge so far.
   virtual void watch_bridge(std::function<std::chrono::nanoseconds()> main_thread_time) { (void)main_thread_time; }
 };

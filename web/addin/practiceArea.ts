@@ -1,0 +1,235 @@
+import type { Finding } from '../practice/checks/findings';
+import { runPracticeReview, type Answers, type Question, type WorkerReviewResult } from '../practice/repair';
+import { exportFile } from '../ui/files/exportFile';
+import { canCreateWorkbook, openInExcel } from './office';
+
+// The practice area: one file, its bytes read once, the latest review and the answers, all kept
+// in memory for as long as the pane is open. One operation at a time.
+
+export const PRACTICE_LIMIT = 52_428_800;
+export const FILE_CAPTION = 'Elige una copia guardada de tu archivo, aunque ya esté abierto en Excel.';
+const NOT_XLSX = 'Elige una práctica guardada en formato .xlsx.';
+const TOO_LARGE = 'El archivo supera 50 MB. Elige una copia de trabajo más pequeña.';
+const NO_FILE = 'Primero elige tu práctica .xlsx.';
+const CHOOSE_AGAIN = 'Vuelve a elegir tu práctica.';
+const REVIEWING = 'Revisando fórmulas y conexiones de tu práctica…';
+const REVIEWED = 'Revisión lista. Puedes descargar una copia con los cambios y pendientes.';
+const ANSWERING = 'Revisando el mismo libro con esta aclaración…';
+const STILL_ASKED = 'La referencia necesita otra aclaración. Consulta la pregunta antes de descargar.';
+const ANSWER_APPLIED = 'La aclaración se aplicó a la nueva revisión. Tu original sigue intacto.';
+const DOWNLOADED = 'Copia preparada para descargar. El informe del Excel explica los cambios y lo que falta.';
+const OPEN_ELSEWHERE =
+  'Para abrir la copia desde este botón, utiliza el complemento dentro de una versión compatible de Excel. También puedes descargarla.';
+const OPENED = 'Se solicitó abrir una copia en Excel. Guárdala con otro nombre para conservar tu original.';
+const NO_CHANGES = 'No se hicieron cambios por suposición. Revisa las observaciones pendientes.';
+const NO_PENDING = 'No quedan observaciones de las comprobaciones admitidas. Esto no equivale a una auditoría integral.';
+
+interface PracticeState {
+  file?: File;
+  bytes?: Uint8Array;
+  result?: WorkerReviewResult;
+  answers: Answers;
+  busy: boolean;
+}
+
+const byId = <T extends HTMLElement>(id: string) => document.getElementById(id) as T;
+
+function messageOf(error: unknown): string {
+  return error instanceof Error ? error.message : String(error);
+}
+
+/** The summary line of a review. */
+export function summaryText(result: Pick<WorkerReviewResult, 'changes' | 'connections' | 'pending' | 'questions'>): string {
+  const next = result.questions.length > 0 ? 'Responde las preguntas para avanzar con las referencias que faltan.' : 'Consulta el informe antes de utilizar el resultado.';
+  return `${result.changes.length} cambios aplicados · ${result.connections.length} vínculos creados · ${result.pending.length} observaciones pendientes. ${next}`;
+}
+
+/** The corrected copy's name: the practice's name without .xlsx, then "__corregida.xlsx". */
+export function correctedName(fileName: string): string {
+  return `${fileName.replace(/\.xlsx$/i, '')}__corregida.xlsx`;
+}
+
+export function setupPracticeArea(isInsideExcel: () => boolean): { refresh: () => void } {
+  const input = byId<HTMLInputElement>('practice-file');
+  const caption = byId<HTMLParagraphElement>('practice-file-name');
+  const reviewButton = byId<HTMLButtonElement>('practice-review');
+  const status = byId<HTMLParagraphElement>('practice-status');
+  const resultSection = byId<HTMLElement>('practice-result');
+  const summary = byId<HTMLParagraphElement>('practice-summary');
+  const downloadButton = byId<HTMLButtonElement>('practice-download');
+  const openButton = byId<HTMLButtonElement>('practice-open');
+  const questionsBox = byId<HTMLDivElement>('practice-questions');
+  const changesBox = byId<HTMLDivElement>('practice-changes');
+  const pendingBox = byId<HTMLDivElement>('practice-pending');
+
+  const state: PracticeState = { answers: {}, busy: false };
+
+  const refresh = () => {
+    reviewButton.disabled = !state.file || state.busy;
+    downloadButton.disabled = !state.result;
+    openButton.disabled = !state.result || !canCreateWorkbook(isInsideExcel());
+    input.disabled = state.busy;
+  };
+
+  const say = (text: string, error = false) => {
+    status.textContent = text;
+    status.classList.toggle('is-error', error);
+    status.hidden = false;
+  };
+
+  /** Runs one practice operation; any other started meanwhile is ignored. */
+  const exclusive = async (operation: () => Promise<void>) => {
+    if (state.busy) return;
+    state.busy = true;
+    refresh();
+    try {
+      await operation();
+    } catch (error) {
+      say(messageOf(error), true);
+    } finally {
+      state.busy = false;
+      refresh();
+    }
+  };
+
+  const findingList = (box: HTMLElement, findings: readonly Finding[], empty: string) => {
+    box.replaceChildren();
+    if (findings.length === 0) {
+      const none = document.createElement('p');
+      none.className = 'empty';
+      none.textContent = empty;
+      box.append(none);
+      return;
+    }
+    const list = document.createElement('ul');
+    for (const finding of findings) {
+      const item = document.createElement('li');
+      const place = document.createElement('strong');
+      place.textContent = finding.cell ? `${finding.sheet}!${finding.cell}` : finding.sheet;
+      const message = document.createElement('span');
+      message.textContent = finding.message;
+      const suggestion = document.createElement('span');
+      suggestion.className = 'suggestion';
+      suggestion.textContent = finding.suggestion;
+      item.append(place, message, suggestion);
+      if (finding.replacement) {
+        const formula = document.createElement('code');
+        formula.textContent = finding.replacement;
+        item.append(formula);
+      }
+      list.append(item);
+    }
+    box.append(list);
+  };
+
+  const questionForm = (question: Question) => {
+    const form = document.createElement('form');
+    form.className = 'question';
+    const explanation = document.createElement('p');
+    explanation.textContent = question.explanation;
+    const label = document.createElement('label');
+    const title = document.createElement('span');
+    title.textContent = question.title;
+    const field = document.createElement('input');
+    field.type = 'text';
+    field.required = true;
+    field.name = 'answer';
+    field.placeholder = question.placeholder;
+    field.value = state.answers[question.id] ?? '';
+    label.append(title, field);
+    const submit = document.createElement('button');
+    submit.type = 'submit';
+    submit.className = 'button primary';
+    submit.textContent = 'Aplicar dato y revisar';
+    form.append(explanation, label, submit);
+    form.addEventListener('submit', (event) => {
+      event.preventDefault();
+      const answer = field.value.trim();
+      if (answer !== '') void answerQuestion(question.id, answer);
+    });
+    return form;
+  };
+
+  const show = (result: WorkerReviewResult) => {
+    summary.textContent = summaryText(result);
+    findingList(changesBox, result.changes, NO_CHANGES);
+    findingList(pendingBox, result.pending, NO_PENDING);
+    questionsBox.replaceChildren();
+    if (result.questions.length > 0) {
+      const heading = document.createElement('h3');
+      heading.textContent = 'Para avanzar, confirma estos datos';
+      questionsBox.append(heading, ...result.questions.map(questionForm));
+    }
+    resultSection.hidden = false;
+  };
+
+  const chooseFile = () => {
+    state.file = undefined;
+    state.bytes = undefined;
+    state.result = undefined;
+    state.answers = {};
+    resultSection.hidden = true;
+    status.hidden = true;
+    caption.textContent = FILE_CAPTION;
+    const file = input.files?.[0];
+    if (file) {
+      if (!file.name.toLowerCase().endsWith('.xlsx')) say(NOT_XLSX, true);
+      else if (file.size > PRACTICE_LIMIT) say(TOO_LARGE, true);
+      else {
+        state.file = file;
+        caption.textContent = file.name;
+      }
+    }
+    refresh();
+  };
+
+  const review = () =>
+    exclusive(async () => {
+      const file = state.file;
+      if (!file) throw new Error(NO_FILE);
+      say(REVIEWING);
+      // The file on disk is read once: every later review starts from these same bytes.
+      const bytes = state.bytes ?? new Uint8Array(await file.arrayBuffer());
+      const result = await runPracticeReview(bytes.slice(), file.name, {});
+      // Kept only once the review succeeded: a failed one leaves the earlier result and answers.
+      state.bytes = bytes;
+      state.answers = {};
+      state.result = result;
+      show(result);
+      say(REVIEWED);
+    });
+
+  const answerQuestion = (id: string, answer: string) =>
+    exclusive(async () => {
+      const file = state.file;
+      if (!state.bytes || !file) throw new Error(CHOOSE_AGAIN);
+      say(ANSWERING);
+      const answers = { ...state.answers, [id]: answer };
+      const result = await runPracticeReview(state.bytes.slice(), file.name, answers);
+      state.answers = answers;
+      state.result = result;
+      show(result);
+      say(result.questions.some((question) => question.id === id) ? STILL_ASKED : ANSWER_APPLIED);
+    });
+
+  const download = () =>
+    exclusive(async () => {
+      if (!state.result || !state.file) return;
+      await exportFile(state.result.data, correctedName(state.file.name));
+      say(DOWNLOADED);
+    });
+
+  const open = () =>
+    exclusive(async () => {
+      if (!state.result || !canCreateWorkbook(isInsideExcel())) throw new Error(OPEN_ELSEWHERE);
+      await openInExcel(state.result.data);
+      say(OPENED);
+    });
+
+  input.addEventListener('change', chooseFile);
+  reviewButton.addEventListener('click', () => void review());
+  downloadButton.addEventListener('click', () => void download());
+  openButton.addEventListener('click', () => void open());
+  refresh();
+  return { refresh };
+}
