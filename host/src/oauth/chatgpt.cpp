@@ -206,7 +206,7 @@ std::optional<std::string> AnswerStream::feed(std::string_view chunk) {
     if (auto failed = handle_line(std::string_view(pending_).substr(start, newline + 1 - start))) return failed;
   }
   pending_.erase(0, start);
-  if (answer_.size() > kMaxAnswerBytes || pending_.size() > kMaxLineBytes) return std::string(messages::kAnswerTooLarge);
+  if (answer_.size() > kMaxAssistantAnswerBytes || pending_.size() > kMaxLineBytes) return std::string(messages::kAnswerTooLarge);
   return std::nullopt;
 }
 
@@ -215,7 +215,7 @@ Result<std::string> AnswerStream::finish() {
     if (!is_valid_utf8(pending_)) return refuse(messages::kLastLineInvalid);
     const std::string last = std::exchange(pending_, {});
     if (auto failed = handle_line(last)) return fail(*failed);
-    if (answer_.size() > kMaxAnswerBytes) return refuse(messages::kAnswerTooLarge);
+    if (answer_.size() > kMaxAssistantAnswerBytes) return refuse(messages::kAnswerTooLarge);
   }
   if (!completed_) return refuse(messages::kNoCompletion);
   if (trim_space(answer_).empty()) return refuse(messages::kEmptyAnswer);

@@ -40,7 +40,7 @@ inline constexpr std::string_view kBadEvent = "Se recibió un evento incompleto 
 // Limits, in UTF-8 bytes.
 inline constexpr std::size_t kMaxQuestionBytes = 20000;
 inline constexpr std::size_t kMaxContextBytes = 160000;
-inline constexpr std::size_t kMaxAnswerBytes = 500000;
+inline constexpr std::size_t kMaxAssistantAnswerBytes = 500000;
 
 inline constexpr std::string_view kAssistantInstructions =
     "Eres el asistente opcional de Ledgora, aplicación de contabilidad de México. Explica en español claro. La "
