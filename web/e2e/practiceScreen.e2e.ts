@@ -1,13 +1,10 @@
-import { execFile } from 'node:child_process';
-import { existsSync } from 'node:fs';
-import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
+import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
-import { promisify } from 'node:util';
 import type { Page } from 'playwright-core';
 import { unzipSync } from 'fflate';
 import { readWorkbook } from '../practice/reader/readWorkbook';
 import { diario, mayor, practice } from '../practice/repair/testing/practiceFixtures';
+import { hasLibreOffice, recalculateInLibreOffice } from '../workbook/testing/libreOffice';
 import { NOTE, STATEMENT, modelWorkbook, studentPractice } from '../ui/practice/testing/screenFixtures';
 import { expectEqual, expectThat, test } from './harness';
 import { notice, seriousAccessibilityProblems, storedProjects, storedWhen } from './pageHelpers';
@@ -62,31 +59,10 @@ async function screenshots(page: Page, dir: string, name: string): Promise<void>
 }
 
 /** Values LibreOffice computes for the copy when it recalculates every formula on load. */
-async function recalculatedByLibreOffice(bytes: Uint8Array) {
-  const folder = await mkdtemp(join(tmpdir(), 'ledgora-practica-lo-'));
-  try {
-    const profile = join(folder, 'perfil');
-    await mkdir(join(profile, 'user'), { recursive: true });
-    await writeFile(
-      join(profile, 'user', 'registrymodifications.xcu'),
-      `<?xml version="1.0" encoding="UTF-8"?>
-<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
-<item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="OOXMLRecalcMode" oor:op="fuse"><value>0</value></prop></item>
-<item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="ODFRecalcMode" oor:op="fuse"><value>0</value></prop></item>
-</oor:items>
-`,
-    );
-    const file = join(folder, 'copia.xlsx');
-    await writeFile(file, bytes);
-    await promisify(execFile)(
-      '/usr/bin/soffice',
-      [`-env:UserInstallation=file://${profile}`, '--headless', '--norestore', '--convert-to', 'xlsx', '--outdir', join(folder, 'abierta'), file],
-      { timeout: 120_000 },
-    );
-    return readWorkbook(new Uint8Array(await readFile(join(folder, 'abierta', 'copia.xlsx'))));
-  } finally {
-    await rm(folder, { recursive: true, force: true });
-  }
+function recalculatedByLibreOffice(bytes: Uint8Array) {
+  const saved = recalculateInLibreOffice(new Map([['copia', bytes]]), 120_000).saved.get('copia');
+  if (!saved) throw new Error('LibreOffice no guardó la copia recalculada.');
+  return readWorkbook(saved);
 }
 
 test('una práctica de principio a fin: contexto, pregunta, fórmula del modelo y copia en LibreOffice', async ({ page, context, baseUrl, screenshotDir }) => {
@@ -206,8 +182,8 @@ test('una práctica de principio a fin: contexto, pregunta, fórmula del modelo 
   const practiceAfter = withoutModel.studentPractice as { acceptedContextIds: string[]; answers: Record<string, string> };
   expectEqual([practiceAfter.acceptedContextIds, practiceAfter.answers], [[], { 'BROKEN_REFERENCE:Diario:B8': 'Diario!B5:B6' }], 'confirmaciones retiradas, respuestas conservadas');
 
-  if (existsSync('/usr/bin/soffice')) {
-    const opened = await recalculatedByLibreOffice(copy);
+  if (hasLibreOffice) {
+    const opened = recalculatedByLibreOffice(copy);
     const value = (sheet: string, cell: string) => opened.sheets.find((s) => s.name === sheet)?.cells.get(cell)?.value;
     expectEqual(
       ['B8', 'C1'].map((cell) => Number(value('Diario', cell))).concat(['B7', 'C7', 'D7', 'E7'].map((cell) => Number(value('Mayor', cell)))),

@@ -1,12 +1,7 @@
-import { execFile } from 'node:child_process';
-import { existsSync } from 'node:fs';
-import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { promisify } from 'node:util';
 import fc from 'fast-check';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { beforeAll, describe, expect, it } from 'vitest';
 import { Decimal } from '../../shared/decimal';
+import { hasLibreOffice, recalculateInLibreOffice, type SourceFile } from '../../workbook/testing/libreOffice';
 import { readWorkbook } from '../reader/readWorkbook';
 import { reviewPractice, type PracticeReviewResult } from '../repair';
 import { buildWorkbook } from '../testing/workbookFixture';
@@ -24,14 +19,6 @@ import { checkStudentFigures } from './index';
 // as .xlsx by LibreOffice in the same run, for the checks of the student's own figures.
 // All files go through one start of LibreOffice, which costs seconds.
 
-const SOFFICE = '/usr/bin/soffice';
-const RECALCULATE_ON_LOAD = `<?xml version="1.0" encoding="UTF-8"?>
-<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
-<item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="OOXMLRecalcMode" oor:op="fuse"><value>0</value></prop></item>
-<item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="ODFRecalcMode" oor:op="fuse"><value>0</value></prop></item>
-</oor:items>
-`;
-
 interface Case {
   name: string;
   practice: ClassroomPractice;
@@ -47,8 +34,6 @@ const cases: Case[] = [];
 const recalculated = new Map<string, WorkbookModel>();
 const ACCOUNTANTS = { comercializadora: tradingCompany, despacho: professionalPractice };
 const accountants = new Map<string, WorkbookModel>();
-const hasLibreOffice = existsSync(SOFFICE);
-let folder = '';
 
 beforeAll(async () => {
   const made = [
@@ -60,41 +45,18 @@ beforeAll(async () => {
     cases.push({ name, practice, review, measured });
   }
   if (!hasLibreOffice) return;
-  folder = await mkdtemp(join(tmpdir(), 'ledgora-layouts-'));
-  const profile = join(folder, 'perfil');
-  await mkdir(join(profile, 'user'), { recursive: true });
-  await writeFile(join(profile, 'user', 'registrymodifications.xcu'), RECALCULATE_ON_LOAD);
-  await mkdir(join(folder, 'copias'));
-  const files = await Promise.all(
-    cases.map(async (c, i) => {
-      const file = join(folder, 'copias', `practica${i}.xlsx`);
-      await writeFile(file, c.review.data);
-      return file;
-    }),
-  );
-  for (const [name, write] of Object.entries(ACCOUNTANTS)) {
-    const file = join(folder, 'copias', `${name}.fods`);
-    await writeFile(file, write());
-    files.push(file);
-  }
-  await promisify(execFile)(
-    SOFFICE,
-    [`-env:UserInstallation=file://${profile}`, '--headless', '--norestore', '--convert-to', 'xlsx', '--outdir', join(folder, 'abiertas'), ...files],
-    { timeout: 150_000 },
-  );
-  for (let i = 0; i < cases.length; i++) {
-    const file = join(folder, 'abiertas', `practica${i}.xlsx`);
-    if (existsSync(file)) recalculated.set(cases[i].name, readWorkbook(new Uint8Array(await readFile(file))));
-  }
+  const files = new Map<string, SourceFile>(cases.map((c, i) => [`practica${i}`, c.review.data]));
+  for (const [name, write] of Object.entries(ACCOUNTANTS)) files.set(name, { bytes: new TextEncoder().encode(write()), extension: 'fods' });
+  const { saved } = recalculateInLibreOffice(files, 150_000);
+  cases.forEach((c, i) => {
+    const bytes = saved.get(`practica${i}`);
+    if (bytes) recalculated.set(c.name, readWorkbook(bytes));
+  });
   for (const name of Object.keys(ACCOUNTANTS)) {
-    const file = join(folder, 'abiertas', `${name}.xlsx`);
-    if (existsSync(file)) accountants.set(name, readWorkbook(new Uint8Array(await readFile(file))));
+    const bytes = saved.get(name);
+    if (bytes) accountants.set(name, readWorkbook(bytes));
   }
 }, 240_000);
-
-afterAll(async () => {
-  if (folder) await rm(folder, { recursive: true, force: true });
-});
 
 const split = (key: string) => [key.slice(0, key.lastIndexOf('!')), key.slice(key.lastIndexOf('!') + 1)] as const;
 

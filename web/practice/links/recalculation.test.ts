@@ -1,9 +1,6 @@
-import { execFileSync, spawnSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { afterAll, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { Decimal } from '../../shared/decimal';
+import { hasLibreOffice, recalculateInLibreOffice } from '../../workbook/testing/libreOffice';
 import { readWorkbook } from '../reader/readWorkbook';
 import { buildWorkbook, type CellSpec } from '../testing/workbookFixture';
 import { findMissingLinks } from './index';
@@ -12,8 +9,6 @@ import { table, type Row } from './practiceFixture';
 // The proof that proposed links are right, not only well formed: a complete practice has its
 // ledger, trial-balance and statement amounts erased, the proposals are written back as
 // formulas, a real spreadsheet program recalculates the copy, and every figure must come back.
-
-const hasSoffice = spawnSync('sh', ['-c', 'command -v soffice'], { encoding: 'utf8' }).stdout.trim() !== '';
 
 const ACCOUNTS: { code: string; name: string; debit: string; credit: string }[] = [
   { code: '1102', name: 'Bancos', debit: '60000', credit: '11600' },
@@ -102,30 +97,14 @@ function practiceSheets(complete: boolean): { sheets: Record<string, Record<stri
   };
 }
 
-const work = mkdtempSync(join(tmpdir(), 'ledgora-links-'));
-afterAll(() => rmSync(work, { recursive: true, force: true }));
-
 /** Opens the file in LibreOffice with recalculation on load forced, and reads the saved copy. */
 function recalculate(bytes: Uint8Array): ReturnType<typeof readWorkbook> {
-  const profile = join(work, 'profile');
-  mkdirSync(join(profile, 'user'), { recursive: true });
-  writeFileSync(
-    join(profile, 'user', 'registrymodifications.xcu'),
-    `<?xml version="1.0" encoding="UTF-8"?>
-<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
-<item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="OOXMLRecalcMode" oor:op="fuse"><value>0</value></prop></item>
-<item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="ODFRecalcMode" oor:op="fuse"><value>0</value></prop></item>
-</oor:items>
-`,
-  );
-  const input = join(work, 'practica.xlsx');
-  const out = join(work, 'out');
-  writeFileSync(input, bytes);
-  execFileSync('soffice', [`-env:UserInstallation=file://${profile}`, '--headless', '--convert-to', 'xlsx', '--outdir', out, input], { stdio: 'ignore', timeout: 60_000 });
-  return readWorkbook(new Uint8Array(readFileSync(join(out, 'practica.xlsx'))));
+  const saved = recalculateInLibreOffice(new Map([['practica', bytes]]), 60_000).saved.get('practica');
+  if (!saved) throw new Error('LibreOffice no guardó la práctica recalculada.');
+  return readWorkbook(saved);
 }
 
-describe.skipIf(!hasSoffice)('proposed links recalculated by LibreOffice', () => {
+describe.skipIf(!hasLibreOffice)('proposed links recalculated by LibreOffice', () => {
   it('gives back every erased figure of a complete practice', () => {
     const blank = practiceSheets(false);
     const proposals = findMissingLinks(readWorkbook(buildWorkbook({ sheets: blank.sheets })));
@@ -159,4 +138,4 @@ describe.skipIf(!hasSoffice)('proposed links recalculated by LibreOffice', () =>
   });
 });
 
-if (!hasSoffice) console.warn('soffice is not installed: skipping the LibreOffice recalculation of proposed links.');
+if (!hasLibreOffice) console.warn('soffice is not installed: skipping the LibreOffice recalculation of proposed links.');

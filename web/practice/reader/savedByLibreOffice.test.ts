@@ -1,9 +1,6 @@
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { spawnSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync, mkdirSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { beforeAll, describe, expect, it } from 'vitest';
 import { Decimal } from '../../shared/decimal';
+import { hasLibreOffice as soffice, recalculateInLibreOffice } from '../../workbook/testing/libreOffice';
 import { practiceWorkbook, FIRST_ROW, PRACTICE_ACCOUNTS } from '../../bench/practiceWorkbooks';
 import { checkWorkbook, readWorkbook } from '../index';
 import { readWorkbookWith, scanningReaders, treeReaders } from './readWorkbook';
@@ -12,13 +9,6 @@ import type { WorkbookModel } from '../workbookModel';
 
 // Workbooks written by a real spreadsheet program, not by us: LibreOffice Calc opens our
 // sources, recalculates every formula and saves them again as .xlsx with its own writer.
-
-const soffice = spawnSync('soffice', ['--version'], { encoding: 'utf8' }).status === 0;
-
-const RECALCULATE_ON_LOAD = `<?xml version="1.0" encoding="UTF-8"?>
-<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
-<item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="OOXMLRecalcMode" oor:op="fuse"><value>0</value></prop></item>
-</oor:items>`;
 
 function practiceSource(): Uint8Array {
   const diario: Record<string, CellSpec> = {
@@ -46,34 +36,20 @@ function practiceSource(): Uint8Array {
 }
 
 describe.skipIf(!soffice)('workbooks saved by LibreOffice', () => {
-  let dir = '';
   const saved = new Map<string, Uint8Array>();
 
   beforeAll(() => {
-    dir = mkdtempSync(join(tmpdir(), 'ledgora-lo-'));
-    const profile = join(dir, 'profile');
-    mkdirSync(join(profile, 'user'), { recursive: true });
-    writeFileSync(join(profile, 'user', 'registrymodifications.xcu'), RECALCULATE_ON_LOAD);
-    mkdirSync(join(dir, 'in'));
-    const sources = { practica: practiceSource(), generada: practiceWorkbook({ lines: 400, seed: 7 }) };
-    for (const [name, bytes] of Object.entries(sources)) writeFileSync(join(dir, 'in', `${name}.xlsx`), bytes);
-    const run = spawnSync(
-      'soffice',
-      [`-env:UserInstallation=file://${profile}`, '--headless', '--convert-to', 'xlsx', '--outdir', join(dir, 'out'), ...Object.keys(sources).map((n) => join(dir, 'in', `${n}.xlsx`))],
-      { encoding: 'utf8', timeout: 90_000 },
-    );
-    for (const name of Object.keys(sources)) {
-      try {
-        saved.set(name, new Uint8Array(readFileSync(join(dir, 'out', `${name}.xlsx`))));
-      } catch {
-        throw new Error(`LibreOffice did not save ${name}.xlsx: ${run.stderr}`);
-      }
+    const sources = new Map([
+      ['practica', practiceSource()],
+      ['generada', practiceWorkbook({ lines: 400, seed: 7 })],
+    ]);
+    const run = recalculateInLibreOffice(sources, 90_000);
+    for (const name of sources.keys()) {
+      const bytes = run.saved.get(name);
+      if (!bytes) throw new Error(`LibreOffice did not save ${name}.xlsx: ${run.stderr}`);
+      saved.set(name, bytes);
     }
   }, 120_000);
-
-  afterAll(() => {
-    if (dir) rmSync(dir, { recursive: true, force: true });
-  });
 
   const summary = (model: WorkbookModel) => model.sheets.map((s) => ({ name: s.name, xml: s.xml, cells: [...s.cells.entries()] }));
 

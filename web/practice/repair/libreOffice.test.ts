@@ -1,10 +1,5 @@
-import { execFile } from 'node:child_process';
-import { existsSync } from 'node:fs';
-import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { promisify } from 'node:util';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { beforeAll, describe, expect, it } from 'vitest';
+import { hasLibreOffice, recalculateInLibreOffice } from '../../workbook/testing/libreOffice';
 import { readWorkbook } from '../reader/readWorkbook';
 import { buildWorkbook } from '../testing/workbookFixture';
 import type { WorkbookModel } from '../workbookModel';
@@ -16,14 +11,6 @@ import { bancosPractice, diario, mayor, practice } from './testing/practiceFixtu
 // recalculates every formula (the profile asks it to on every load) and saves it again. The
 // values it computed are then read back. All copies go through one conversion, because every
 // start of the program costs seconds.
-
-const SOFFICE = '/usr/bin/soffice';
-const RECALCULATE_ON_LOAD = `<?xml version="1.0" encoding="UTF-8"?>
-<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
-<item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="OOXMLRecalcMode" oor:op="fuse"><value>0</value></prop></item>
-<item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="ODFRecalcMode" oor:op="fuse"><value>0</value></prop></item>
-</oor:items>
-`;
 
 const PREFIXED_SHEET =
   '<x:worksheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><x:dimension ref="A1:A2"/><x:sheetData>' +
@@ -84,38 +71,13 @@ async function copies(): Promise<Record<string, Uint8Array>> {
   };
 }
 
-const hasLibreOffice = existsSync(SOFFICE);
-let folder = '';
 const recalculated = new Map<string, WorkbookModel>();
 
 beforeAll(async () => {
   if (!hasLibreOffice) return;
-  folder = await mkdtemp(join(tmpdir(), 'ledgora-libreoffice-'));
-  const profile = join(folder, 'perfil');
-  await mkdir(join(profile, 'user'), { recursive: true });
-  await writeFile(join(profile, 'user', 'registrymodifications.xcu'), RECALCULATE_ON_LOAD);
-  await mkdir(join(folder, 'copias'));
-  const files: string[] = [];
-  const made = await copies();
-  for (const [name, data] of Object.entries(made)) {
-    const file = join(folder, 'copias', `${name}.xlsx`);
-    await writeFile(file, data);
-    files.push(file);
-  }
-  await promisify(execFile)(
-    SOFFICE,
-    [`-env:UserInstallation=file://${profile}`, '--headless', '--norestore', '--convert-to', 'xlsx', '--outdir', join(folder, 'abiertas'), ...files],
-    { timeout: 90_000 },
-  );
-  for (const name of Object.keys(made)) {
-    const file = join(folder, 'abiertas', `${name}.xlsx`);
-    if (existsSync(file)) recalculated.set(name, readWorkbook(new Uint8Array(await readFile(file))));
-  }
+  const { saved } = recalculateInLibreOffice(new Map(Object.entries(await copies())), 90_000);
+  for (const [name, bytes] of saved) recalculated.set(name, readWorkbook(bytes));
 }, 120_000);
-
-afterAll(async () => {
-  if (folder) await rm(folder, { recursive: true, force: true });
-});
 
 function values(name: string, sheetName: string, addresses: string[]): number[] {
   const workbook = recalculated.get(name);

@@ -23,8 +23,11 @@ export interface Conversion {
   stderr: string;
 }
 
+/** A file to open: .xlsx bytes, or bytes of another format LibreOffice reads (say a flat .fods). */
+export type SourceFile = Uint8Array | { bytes: Uint8Array; extension: string };
+
 /** Opens every file, recalculates it and saves it again as .xlsx, all in one LibreOffice run. */
-export function recalculateInLibreOffice(files: ReadonlyMap<string, Uint8Array>, timeoutMs = 180_000): Conversion {
+export function recalculateInLibreOffice(files: ReadonlyMap<string, SourceFile>, timeoutMs = 180_000): Conversion {
   const dir = mkdtempSync(join(tmpdir(), 'ledgora-calc-'));
   try {
     const profile = join(dir, 'profile');
@@ -32,8 +35,9 @@ export function recalculateInLibreOffice(files: ReadonlyMap<string, Uint8Array>,
     writeFileSync(join(profile, 'user', 'registrymodifications.xcu'), RECALCULATE_ON_LOAD);
     mkdirSync(join(dir, 'in'));
     const paths: string[] = [];
-    for (const [name, bytes] of files) {
-      const path = join(dir, 'in', `${name}.xlsx`);
+    for (const [name, file] of files) {
+      const { bytes, extension } = file instanceof Uint8Array ? { bytes: file, extension: 'xlsx' } : file;
+      const path = join(dir, 'in', `${name}.${extension}`);
       writeFileSync(path, bytes);
       paths.push(path);
     }
