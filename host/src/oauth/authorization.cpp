@@ -30,14 +30,14 @@ Result<std::string> host_id(RecordStore& store) {
   return id;
 }
 
-std::vector<std::string> split_scopes(const std::string& text) {
-  std::vector<std::string> parts;
-  std::istringstream in(text);
-  for (std::string part; in >> part;) parts.push_back(part);
-  return parts;
-}
-
 }  // namespace
+
+bool has_scope(const std::string& scopes, std::string_view wanted) {
+  std::istringstream in(scopes);
+  for (std::string part; in >> part;)
+    if (part == wanted) return true;
+  return false;
+}
 
 Result<std::string> random_token() {
   std::array<std::uint8_t, 32> bytes{};
@@ -155,9 +155,8 @@ Result<Credential> run_authorization(const AuthorizationInput& input, const Auth
 
   // 14. The scopes that make the connection useful.
   const std::string scopes = text("scope") ? text("scope")->get<std::string>() : std::string();
-  const auto granted = split_scopes(scopes);
-  const std::string needed = openai ? "chatgpt.tokens.use.direct" : endpoints.drive_file_scope();
-  if (std::find(granted.begin(), granted.end(), needed) == granted.end())
+  const std::string needed = openai ? std::string(kPlanScope) : endpoints.drive_file_scope();
+  if (!has_scope(scopes, needed))
     return refuse(openai ? messages::kNoChatgptScope : messages::kNoDriveScope);
 
   // 15–16. The credential.

@@ -57,6 +57,11 @@ inline constexpr std::string_view kNoAccessToken = "Falta la autorización para 
 
 inline constexpr std::string_view kPlaceholderClient = "dynamic_agent_client";
 inline constexpr std::string_view kOpenaiScopes = "openid profile email offline_access resource.invoke chatgpt.tokens.use.direct";
+// The scope that lets the connection use the user's ChatGPT plan.
+inline constexpr std::string_view kPlanScope = "chatgpt.tokens.use.direct";
+
+// Whether a space-separated scope list holds `wanted`.
+bool has_scope(const std::string& scopes, std::string_view wanted);
 
 Result<Credential> run_authorization(const AuthorizationInput& input, const AuthorizationServices& services);
 

@@ -1,7 +1,6 @@
 #include "chatgpt.hpp"
 
 #include <algorithm>
-#include <sstream>
 #include <utility>
 
 #include "../lib/canonical_json.hpp"
@@ -12,19 +11,11 @@ namespace ledgora::oauth {
 namespace {
 
 constexpr std::string_view kPendingRecord = "pending-openai-registration";
-constexpr std::string_view kPlanScope = "chatgpt.tokens.use.direct";
 // A line longer than this cannot be read into an answer the size limit admits; a service that
 // never ends its line must not make the host hold it without bound.
 constexpr std::size_t kMaxLineBytes = 4 * 1024 * 1024;
 
 Failure refuse(std::string_view message) { return fail(std::string(message)); }
-
-bool has_scope(const std::string& scopes, std::string_view wanted) {
-  std::istringstream in(scopes);
-  for (std::string part; in >> part;)
-    if (part == wanted) return true;
-  return false;
-}
 
 bool ascii_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
@@ -52,6 +43,23 @@ Json request_body(const std::string& model, const std::string& text, const std::
                                           {"content", Json::array({Json{{"type", "input_text"}, {"text", input}}})}}})}};
 }
 
+// The listed models of a catalogue in order; nothing when it has no `models` array.
+std::optional<std::vector<ModelEntry>> read_models(const Json& catalogue) {
+  if (!catalogue.is_object() || !catalogue.contains("models") || !catalogue["models"].is_array()) return std::nullopt;
+  std::vector<ModelEntry> kept;
+  for (const Json& entry : catalogue["models"]) {
+    if (!entry.is_object()) continue;
+    auto visibility = entry.find("visibility");
+    auto slug = entry.find("slug");
+    if (visibility == entry.end() || !visibility->is_string() || *visibility != "list") continue;
+    if (slug == entry.end() || !slug->is_string()) continue;
+    auto name = entry.find("display_name");
+    kept.push_back({slug->get<std::string>(), name != entry.end() && name->is_string() ? name->get<std::string>()
+                                                                                        : std::string(messages::kDefaultModelName)});
+  }
+  return kept;
+}
+
 }  // namespace
 
 std::string_view trim_space(std::string_view text) {
@@ -71,33 +79,15 @@ Json status_json(const ChatgptStatus& status) {
   return answer;
 }
 
-std::vector<ModelEntry> read_models(const Json& catalogue, bool& compatible) {
-  std::vector<ModelEntry> kept;
-  compatible = catalogue.is_object() && catalogue.contains("models") && catalogue["models"].is_array();
-  if (!compatible) return kept;
-  for (const Json& entry : catalogue["models"]) {
-    if (!entry.is_object()) continue;
-    auto visibility = entry.find("visibility");
-    auto slug = entry.find("slug");
-    if (visibility == entry.end() || !visibility->is_string() || *visibility != "list") continue;
-    if (slug == entry.end() || !slug->is_string()) continue;
-    auto name = entry.find("display_name");
-    kept.push_back({slug->get<std::string>(), name != entry.end() && name->is_string() ? name->get<std::string>()
-                                                                                        : std::string(messages::kDefaultModelName)});
-  }
-  return kept;
-}
-
 Result<std::vector<ModelEntry>> list_models(const Endpoints& endpoints, const Credential& credential) {
   const HttpsClient client(endpoints.ca_file());
   auto answer = client.get_with_token(endpoints.openai_models(), credential.accessToken);
   if (!answer) return refuse(messages::kModelsUnreachable);
   auto catalogue = read_service_json(*answer);
   if (!catalogue) return fail(catalogue.error());
-  bool compatible = false;
-  auto models = read_models(*catalogue, compatible);
-  if (!compatible) return refuse(messages::kNoModelCatalogue);
-  return models;
+  auto models = read_models(*catalogue);
+  if (!models) return refuse(messages::kNoModelCatalogue);
+  return std::move(*models);
 }
 
 Result<ChatgptStatus> chatgpt_status(RecordStore& store) {

@@ -70,7 +70,6 @@ struct AccountServices {
   StreamTimings stream;
 };
 
-std::vector<ModelEntry> read_models(const Json& catalogue, bool& compatible);
 Result<std::vector<ModelEntry>> list_models(const Endpoints& endpoints, const Credential& credential);
 
 // The command `chatgpt_status`: takes no lock and sends nothing.
