@@ -184,27 +184,32 @@ type(await until('la pregunta', () => document.querySelector('textarea[aria-labe
      '¿Qué registra la cuenta 102.01?');
 await press('Consultar con contexto de revisión');
 )JS";
-  auto large = test::run_probe(std::string(test::kPageBasics) + kConnect + ask + R"JS(
-return text(await until('la respuesta', () => document.querySelector('.chatgpt-answer')));
+  const std::string axe = test::axe_scan_script(LEDGORA_WEB_DIST);
+  ASSERT_FALSE(axe.empty());
+  auto large = test::run_probe(axe + test::kPageBasics + kConnect + ask + R"JS(
+const answer = text(await until('la respuesta', () => document.querySelector('.chatgpt-answer')));
+return { answer, problems: await serious() };
 )JS",
                                {"--accounts", provider.origin(), provider.ca_file(), "--size", "1440x940", "--screen",
                                 (shots / "asistente-chatgpt-1440x940.png").string(), "--timeout", "85"});
   ASSERT_EQ(large.exit.code, 0) << large.stderr_text;
-  EXPECT_EQ(large.report["script"], "La cuenta 102.01 registra los bancos.") << large.report.dump(2);
+  EXPECT_EQ(large.report["script"]["answer"], "La cuenta 102.01 registra los bancos.") << large.report.dump(2);
+  EXPECT_EQ(large.report["script"]["problems"], json::array());
   EXPECT_EQ(large.report["screen"], "ok");
 
   provider.set_routes({{"/openai-api/v1/responses",
                         {{"status", 429}, {"body", {{"error", {{"code", "subscription_sharing_usage_limit_exceeded"}}}}}}}});
-  auto small = test::run_probe(std::string(test::kPageBasics) + kConnect + ask + R"JS(
+  auto small = test::run_probe(axe + test::kPageBasics + kConnect + ask + R"JS(
 const refusal = await until('la negativa', () => notices().find((n) => n.startsWith('Alcanzaste')));
 nav('Configuración');
 (await until('la fila conectada', () => button('Administrar uso'))).scrollIntoView({ block: 'center' });
-return refusal;
+return { refusal, problems: await serious() };
 )JS",
                                {"--accounts", provider.origin(), provider.ca_file(), "--size", "1000x680", "--screen",
                                 (shots / "conexiones-chatgpt-1000x680.png").string(), "--timeout", "85"});
   ASSERT_EQ(small.exit.code, 0) << small.stderr_text;
-  EXPECT_EQ(small.report["script"],
+  EXPECT_EQ(small.report["script"]["problems"], json::array());
+  EXPECT_EQ(small.report["script"]["refusal"],
             "Alcanzaste el límite de uso de tu plan de ChatGPT. Revisa ChatGPT → Configuración → Uso. Tu contabilidad sigue disponible.")
       << small.report.dump(2);
   EXPECT_EQ(small.report["screen"], "ok");

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -56,11 +54,6 @@ openMenu.click();
 (await until('el menú', () => [...document.querySelectorAll('[role=menuitem]')].find((m) => text(m) === 'Empresa comercial'))).click();
 await until('la página', () => field('MODALIDAD'));
 )JS";
-
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 void expect_ran(const test::ProbeRun& run) {
   EXPECT_TRUE(run.exit.exited && run.exit.code == 0) << run.stderr_text;
@@ -140,12 +133,9 @@ TEST(Workspace, ProjectsOfEveryModeAreReachableAfterARestart) {
 // one window size, on a store of its own.
 void check_settings_at(const std::string& size) {
   fs::create_directories(kScreenshots);
-  const std::string axe = read_text(kDist / ".." / "node_modules" / "axe-core" / "axe.min.js");
+  const std::string axe = test::axe_scan_script(kDist);
   ASSERT_FALSE(axe.empty()) << "axe-core is installed with the front end's packages";
-  const std::string script = axe + "\n" + test::kPageBasics + kHelpers + R"JS(
-    const serious = async () => (await axe.run(document)).violations
-      .filter((v) => v.impact === 'serious' || v.impact === 'critical')
-      .map((v) => v.id + ': ' + v.nodes.map((n) => n.target.join(' ')).join(', '));
+  const std::string script = axe + test::kPageBasics + kHelpers + R"JS(
     const problems = { welcome: await serious() };
     button('Explorar un ejemplo').click();
     await onOverview();
@@ -228,12 +218,9 @@ TEST(Workspace, DialogsGiveFocusBack) {
 // dialog reaches the figures, and the search finds sales by their type.
 TEST(Workspace, MovementReachesTheOverviewAndTheMovementList) {
   fs::create_directories(kScreenshots);
-  const std::string axe = read_text(kDist / ".." / "node_modules" / "axe-core" / "axe.min.js");
+  const std::string axe = test::axe_scan_script(kDist);
   ASSERT_FALSE(axe.empty());
-  const std::string script = axe + "\n" + test::kPageBasics + kHelpers + R"JS(
-    const serious = async () => (await axe.run(document)).violations
-      .filter((v) => v.impact === 'serious' || v.impact === 'critical')
-      .map((v) => v.id + ': ' + v.nodes.map((n) => n.target.join(' ')).join(', '));
+  const std::string script = axe + test::kPageBasics + kHelpers + R"JS(
     const figures = () => [...document.querySelectorAll('.figure')].map((f) => text(f.querySelector('.figure-amount')));
     button('Explorar un ejemplo').click();
     await onOverview();
@@ -287,12 +274,9 @@ TEST(Workspace, MovementReachesTheOverviewAndTheMovementList) {
 // chat proposal and the nine sources.
 TEST(Workspace, ReportsReviewInventoryAssistantAndRulesWork) {
   fs::create_directories(kScreenshots);
-  const std::string axe = read_text(kDist / ".." / "node_modules" / "axe-core" / "axe.min.js");
+  const std::string axe = test::axe_scan_script(kDist);
   ASSERT_FALSE(axe.empty());
-  const std::string script = axe + "\n" + test::kPageBasics + kHelpers + R"JS(
-    const serious = async () => (await axe.run(document)).violations
-      .filter((v) => v.impact === 'serious' || v.impact === 'critical')
-      .map((v) => v.id + ': ' + v.nodes.map((n) => n.target.join(' ')).join(', '));
+  const std::string script = axe + test::kPageBasics + kHelpers + R"JS(
     const tab = (label) => [...document.querySelectorAll('[role=tab]')].find((t) => text(t) === label);
     const rows = () => [...document.querySelectorAll('.statement-row')].map((row) => [text(row.querySelector('dt')), text(row.querySelector('dd'))]);
     const noticeText = () => document.querySelector('.notice') && text(document.querySelector('.notice'));

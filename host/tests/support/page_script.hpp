@@ -3,6 +3,11 @@
 // input events, so a value is set through the element's own setter and announced.
 #pragma once
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
 namespace ledgora::test {
 
 inline constexpr const char* kPageBasics = R"JS(
@@ -26,5 +31,18 @@ const type = (input, value) => {
   input.dispatchEvent(new Event('input', { bubbles: true }));
 };
 )JS";
+
+// axe-core (installed with the front end's packages) and `serious()`, which lists the page's
+// serious and critical accessibility violations; empty when axe-core is missing.
+inline std::string axe_scan_script(const std::filesystem::path& web_dist) {
+  std::ifstream in(web_dist / ".." / "node_modules" / "axe-core" / "axe.min.js", std::ios::binary);
+  const std::string axe{std::istreambuf_iterator<char>(in), {}};
+  if (axe.empty()) return {};
+  return axe + R"JS(
+const serious = async () => (await axe.run(document)).violations
+  .filter((v) => v.impact === 'serious' || v.impact === 'critical')
+  .map((v) => v.id + ': ' + v.nodes.map((n) => n.target.join(' ')).join(', '));
+)JS";
+}
 
 }  // namespace ledgora::test
