@@ -3,18 +3,14 @@
 
 import { Boxes, PackagePlus, Plus, Settings2, Trash2 } from 'lucide-react';
 import type { EngineResult, Project } from '../../engine/types';
-import { Decimal } from '../../shared/decimal';
 import type { Workspace } from '../workspace/useWorkspace';
-import { formatDate, formatMoney, formatQuantity, isZero } from './common/display';
+import { decimalOf, formatDate, formatMoney, formatQuantity, isZero } from './common/display';
 import { usePage } from './common/Pager';
 import { EmptyState, PageHeader } from './common/Parts';
 
 function valueOf(quantity: string, unitCost: string): string {
-  try {
-    return new Decimal(quantity).times(unitCost).toFixed(2);
-  } catch {
-    return '0.00';
-  }
+  const [amount, cost] = [decimalOf(quantity), decimalOf(unitCost)];
+  return amount && cost ? amount.times(cost).toFixed(2) : '0.00';
 }
 
 export function InventoryView({ workspace, project, result }: { workspace: Workspace; project: Project; result: EngineResult }) {

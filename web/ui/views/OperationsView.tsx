@@ -7,7 +7,7 @@ import { OPERATION_LABELS } from '../../engine';
 import type { Operation, Project } from '../../engine/types';
 import { Decimal } from '../../shared/decimal';
 import type { Workspace } from '../workspace/useWorkspace';
-import { formatDate, formatMoney, formatQuantity } from './common/display';
+import { decimalOf, formatDate, formatMoney, formatQuantity } from './common/display';
 import { usePage } from './common/Pager';
 import { EmptyState, PageHeader } from './common/Parts';
 
@@ -165,7 +165,7 @@ export function OperationsView({ workspace, project }: { workspace: Workspace; p
                     {formatDate(entry.date)} · {entry.lines.length} movimientos
                   </span>
                 </div>
-                <strong className="number">{formatMoney(entry.lines.reduce((sum, line) => sum.plus(safe(line.debit)), new Decimal(0)).toFixed(2))}</strong>
+                <strong className="number">{formatMoney(entry.lines.reduce((sum, line) => sum.plus(decimalOf(line.debit) ?? 0), new Decimal(0)).toFixed(2))}</strong>
                 <button type="button" className="icon-button" aria-label="Eliminar asiento" title="Eliminar asiento" onClick={() => removeEntry(entry.id)}>
                   <Trash2 size={16} aria-hidden="true" />
                 </button>
@@ -178,10 +178,3 @@ export function OperationsView({ workspace, project }: { workspace: Workspace; p
   );
 }
 
-function safe(text: string): Decimal {
-  try {
-    return new Decimal(text === '' ? 0 : text);
-  } catch {
-    return new Decimal(0);
-  }
-}

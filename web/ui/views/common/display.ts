@@ -3,7 +3,8 @@
 
 import { Decimal } from '../../../shared/decimal';
 
-function decimalOf(value: unknown): Decimal | null {
+/** A finite decimal from text or a number; null for anything else. */
+export function decimalOf(value: unknown): Decimal | null {
   if (typeof value !== 'string' && typeof value !== 'number') return null;
   try {
     const amount = new Decimal(value);
