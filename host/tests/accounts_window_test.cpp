@@ -170,49 +170,66 @@ return { answer, notices: notices(), stored, databases };
   }
 }
 
-// The connected account as the user sees it: the assistant's answer at the large size, and at the
-// small one a refused question's notice over the connected settings row.
+// The connected account as the user sees it, at both window sizes: the assistant's answer, a
+// refused question's notice over the connected settings row, and the spreadsheet created from
+// Reportes; each screen photographed and scanned for accessibility.
 TEST(Accounts, ConnectedScreensReadWell) {
   test::StandInProvider provider;
-  set_up_providers(provider, static_cast<std::int64_t>(std::time(nullptr)));
+  const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
   test::install_stand_in_browser(provider.ca_file());
   const fs::path shots = fs::path(LEDGORA_SCREENSHOTS);
   fs::create_directories(shots);
+  const std::string axe = test::axe_scan_script(LEDGORA_WEB_DIST);
+  ASSERT_FALSE(axe.empty());
   const std::string ask = R"JS(
 nav('Asistente');
 type(await until('la pregunta', () => document.querySelector('textarea[aria-label="Pregunta a ChatGPT"]') ?? field('Pregunta a ChatGPT')),
      '¿Qué registra la cuenta 102.01?');
 await press('Consultar con contexto de revisión');
 )JS";
-  const std::string axe = test::axe_scan_script(LEDGORA_WEB_DIST);
-  ASSERT_FALSE(axe.empty());
-  auto large = test::run_probe(axe + test::kPageBasics + kConnect + ask + R"JS(
-const answer = text(await until('la respuesta', () => document.querySelector('.chatgpt-answer')));
-return { answer, problems: await serious() };
+  struct Screen {
+    std::string name;
+    std::string script;  // leaves what the user reads in `read`
+    std::string expected;
+  };
+  const std::vector<Screen> screens = {
+      {"asistente-chatgpt", ask + R"JS(
+const box = await until('la respuesta', () => document.querySelector('.chatgpt-answer'));
+box.scrollIntoView({ block: 'center' });
+const read = text(box);
 )JS",
-                               {"--accounts", provider.origin(), provider.ca_file(), "--size", "1440x940", "--screen",
-                                (shots / "asistente-chatgpt-1440x940.png").string(), "--timeout", "85"});
-  ASSERT_EQ(large.exit.code, 0) << large.stderr_text;
-  EXPECT_EQ(large.report["script"]["answer"], "La cuenta 102.01 registra los bancos.") << large.report.dump(2);
-  EXPECT_EQ(large.report["script"]["problems"], json::array());
-  EXPECT_EQ(large.report["screen"], "ok");
-
-  provider.set_routes({{"/openai-api/v1/responses",
-                        {{"status", 429}, {"body", {{"error", {{"code", "subscription_sharing_usage_limit_exceeded"}}}}}}}});
-  auto small = test::run_probe(axe + test::kPageBasics + kConnect + ask + R"JS(
-const refusal = await until('la negativa', () => notices().find((n) => n.startsWith('Alcanzaste')));
+       "La cuenta 102.01 registra los bancos."},
+      {"conexiones-chatgpt", ask + R"JS(
+const read = await until('la negativa', () => notices().find((n) => n.startsWith('Alcanzaste')));
 nav('Configuración');
 (await until('la fila conectada', () => button('Administrar uso'))).scrollIntoView({ block: 'center' });
-return { refusal, problems: await serious() };
 )JS",
-                               {"--accounts", provider.origin(), provider.ca_file(), "--size", "1000x680", "--screen",
-                                (shots / "conexiones-chatgpt-1000x680.png").string(), "--timeout", "85"});
-  ASSERT_EQ(small.exit.code, 0) << small.stderr_text;
-  EXPECT_EQ(small.report["script"]["problems"], json::array());
-  EXPECT_EQ(small.report["script"]["refusal"],
-            "Alcanzaste el límite de uso de tu plan de ChatGPT. Revisa ChatGPT → Configuración → Uso. Tu contabilidad sigue disponible.")
-      << small.report.dump(2);
-  EXPECT_EQ(small.report["screen"], "ok");
+       "Alcanzaste el límite de uso de tu plan de ChatGPT. Revisa ChatGPT → Configuración → Uso. Tu contabilidad sigue disponible."},
+      {"reportes-google-sheets", R"JS(
+type(field('Client ID o JSON OAuth de escritorio'), '1234-abc.apps.googleusercontent.com');
+nav('Reportes');
+await press('Abrir en Google Sheets');
+const read = await until('la hoja creada', () => notices().find((n) => n.startsWith('Hoja creada')));
+)JS",
+       "Hoja creada en tu cuenta de Google."},
+  };
+  for (const std::string size : {"1440x940", "1000x680"}) {
+    for (const auto& screen : screens) {
+      SCOPED_TRACE(screen.name + " " + size);
+      set_up_providers(provider, now);
+      // This question is refused by the service.
+      if (screen.name == "conexiones-chatgpt")
+        provider.set_routes({{"/openai-api/v1/responses",
+                              {{"status", 429}, {"body", {{"error", {{"code", "subscription_sharing_usage_limit_exceeded"}}}}}}}});
+      auto run = test::run_probe(axe + test::kPageBasics + kConnect + screen.script + "return { read, problems: await serious() };",
+                                 {"--accounts", provider.origin(), provider.ca_file(), "--size", size, "--screen",
+                                  (shots / (screen.name + "-" + size + ".png")).string(), "--timeout", "85"});
+      ASSERT_EQ(run.exit.code, 0) << run.stderr_text;
+      EXPECT_EQ(run.report["script"]["read"], screen.expected) << run.report.dump(2);
+      EXPECT_EQ(run.report["script"]["problems"], json::array());
+      EXPECT_EQ(run.report["screen"], "ok");
+    }
+  }
 }
 
 }  // namespace

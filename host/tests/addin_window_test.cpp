@@ -77,5 +77,35 @@ TEST(AddinWindow, ThePaneReviewsAnswersAndSavesTheCorrectedCopy) {
   EXPECT_NE(copy.find("_ledgora.xml"), std::string::npos) << "the copy carries its review sheet";
 }
 
+// The pane with a reviewed practice, photographed and scanned for accessibility at both window
+// sizes.
+TEST(AddinWindow, TheReviewedPaneReadsWellAtBothSizes) {
+  const fs::path fixtures = test::home_dir() / "practicas";
+  test::write_web_fixtures("ui/practice/testing/writeFixtures.ts", fixtures, 120s);
+  if (HasFatalFailure()) return;
+  const std::string axe = test::axe_scan_script(LEDGORA_WEB_DIST);
+  ASSERT_FALSE(axe.empty());
+  const fs::path shots = LEDGORA_SCREENSHOTS;
+  fs::create_directories(shots);
+  const json files = {{"practice", test::base64_of(fixtures / "practica.xlsx")}};
+  for (const std::string size : {"1440x940", "1000x680"}) {
+    SCOPED_TRACE(size);
+    auto run = test::run_probe(axe + "const files = " + files.dump() + ";\n" + test::kPageBasics + R"JS(
+    const byId = (id) => document.getElementById(id);
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([Uint8Array.from(atob(files.practice), (c) => c.charCodeAt(0))], 'Practica 3.xlsx'));
+    byId('practice-file').files = transfer.files;
+    byId('practice-file').dispatchEvent(new Event('change', { bubbles: true }));
+    await until('el botón de revisión', () => !byId('practice-review').disabled);
+    byId('practice-review').click();
+    await until('la revisión', () => !byId('practice-result').hidden && text(byId('practice-status')).startsWith('Revisión lista'));
+    return { problems: await serious() };
+  )JS", {"--page", "addin/index.html", "--size", size, "--screen", (shots / ("complemento-" + size + ".png")).string(), "--timeout", "120"});
+    ASSERT_TRUE(run.exit.exited && run.exit.code == 0) << run.stderr_text;
+    EXPECT_EQ(run.report["script"], json({{"problems", json::array()}})) << run.report.dump();
+    EXPECT_EQ(run.report["screen"], "ok");
+  }
+}
+
 }  // namespace
 }  // namespace ledgora
