@@ -3,5 +3,5 @@
 
 export { projectFromTable, previewText, readDate, readRate, PROJECT_NAME } from './tableImport';
 export { checkSelection, selectionSummary, auditText, namesOwnCell, SELECTION_LIMIT } from './selectionCheck';
-export { insideExcel, canCreateWorkbook, readSelection, openInExcel, base64Of, officeApi } from './office';
+export { insideExcel, canCreateWorkbook, readSelection, openInExcel, officeApi } from './office';
 export { summaryText, correctedName } from './practiceArea';

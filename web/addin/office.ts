@@ -1,3 +1,4 @@
+import { toBase64 } from '../ui/files/base64';
 import { SELECTION_LIMIT, TOO_MANY_CELLS, type SelectedRange } from './selectionCheck';
 
 // The few pieces of Office's JavaScript API the pane uses, reached only when Office's script
@@ -36,7 +37,9 @@ declare global {
 
 export const OUTSIDE_EXCEL = 'Abre este complemento dentro de Excel para leer la selección.';
 export const READ_FAILED = 'No se pudo leer la selección de Excel. Vuelve a seleccionar las celdas e inténtalo otra vez.';
-const CHUNK = 8_192;
+
+/** One of the pane's own elements, by the id its script and style sheet agree on. */
+export const byId = <T extends HTMLElement>(id: string) => document.getElementById(id) as T;
 
 export function officeApi(): OfficeApi | undefined {
   const office = window.Office;
@@ -80,18 +83,9 @@ export async function readSelection(inside: boolean): Promise<SelectedRange> {
   }
 }
 
-/** Base64 of the bytes, built chunk by chunk so that no call gets a megabyte of arguments. */
-export function base64Of(bytes: Uint8Array): string {
-  let binary = '';
-  for (let start = 0; start < bytes.length; start += CHUNK) {
-    binary += String.fromCharCode(...bytes.subarray(start, start + CHUNK));
-  }
-  return btoa(binary);
-}
-
 /** Opens the bytes as a new, unsaved workbook in Excel. */
 export async function openInExcel(bytes: Uint8Array): Promise<void> {
   const create = window.Excel?.createWorkbook;
   if (typeof create !== 'function') throw new Error('Excel no admite abrir una copia desde el complemento.');
-  await create.call(window.Excel, base64Of(bytes));
+  await create.call(window.Excel, toBase64(bytes));
 }

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { base64Of } from './office';
+import { toBase64 } from '../ui/files/base64';
 import { auditText, checkSelection, selectionSummary, type SelectedRange } from './selectionCheck';
 import { MISSING_COLUMNS, previewText, projectFromTable, readDate, readRate, TOO_FEW_ROWS } from './tableImport';
 
@@ -111,8 +111,8 @@ describe('a project read from a selected table', () => {
 });
 
 describe('the Base64 handed to Excel', () => {
-  it.each([0, 1, 2, 8_191, 8_192, 8_193, 3 * 8_192 + 2])('matches the standard encoding for %i bytes', (size) => {
+  it.each([0, 1, 2, 8_191, 8_192, 8_193, 3 * 8_192 + 2, 32_767, 32_768, 32_769, 3 * 32_768 + 2])('matches the standard encoding for %i bytes', (size) => {
     const bytes = Uint8Array.from({ length: size }, (_, i) => (i * 7919) % 256);
-    expect(base64Of(bytes)).toBe(Buffer.from(bytes).toString('base64'));
+    expect(toBase64(bytes)).toBe(Buffer.from(bytes).toString('base64'));
   });
 });

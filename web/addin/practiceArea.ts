@@ -1,7 +1,8 @@
 import type { Finding } from '../practice/checks/findings';
 import { runPracticeReview, type Answers, type Question, type WorkerReviewResult } from '../practice/repair';
 import { exportFile } from '../ui/files/exportFile';
-import { canCreateWorkbook, openInExcel } from './office';
+import { errorText } from '../ui/errorText';
+import { byId, canCreateWorkbook, openInExcel } from './office';
 
 // The practice area: one file, its bytes read once, the latest review and the answers, all kept
 // in memory for as long as the pane is open. One operation at a time.
@@ -32,11 +33,6 @@ interface PracticeState {
   busy: boolean;
 }
 
-const byId = <T extends HTMLElement>(id: string) => document.getElementById(id) as T;
-
-function messageOf(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
-}
 
 /** The summary line of a review. */
 export function summaryText(result: Pick<WorkerReviewResult, 'changes' | 'connections' | 'pending' | 'questions'>): string {
@@ -85,7 +81,7 @@ export function setupPracticeArea(isInsideExcel: () => boolean): { refresh: () =
     try {
       await operation();
     } catch (error) {
-      say(messageOf(error), true);
+      say(errorText(error), true);
     } finally {
       state.busy = false;
       refresh();

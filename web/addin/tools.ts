@@ -3,7 +3,8 @@ import type { Mode, Project, Proposal } from '../engine';
 import { exportFile } from '../ui/files/exportFile';
 import { openLink } from '../ui/links/openLink';
 import { workbookBytes } from '../workbook';
-import { canCreateWorkbook, openInExcel, readSelection } from './office';
+import { errorText } from '../ui/errorText';
+import { byId, canCreateWorkbook, openInExcel, readSelection } from './office';
 import { auditText, checkSelection, SELECTION_CHECKED, selectionSummary } from './selectionCheck';
 import { previewText, PROJECT_NAME, projectFromTable } from './tableImport';
 
@@ -21,9 +22,6 @@ const QUERY_COPIED = 'Consulta copiada. Pégala en tu ChatGPT para enviarla con 
 const NOT_COPIED = 'No se pudo copiar la consulta. Copia tu pregunta manualmente y abre ChatGPT.';
 const NO_PERIOD = 'Elige el periodo de la tabla (mes y año).';
 export const REPORTS_NAME = 'Ledgora-reportes.xlsx';
-
-const byId = <T extends HTMLElement>(id: string) => document.getElementById(id) as T;
-
 
 export function setupTools(isInsideExcel: () => boolean): { status: (text: string, error?: boolean) => void } {
   const hostStatus = byId<HTMLParagraphElement>('host-status');
@@ -74,7 +72,7 @@ export function setupTools(isInsideExcel: () => boolean): { status: (text: strin
       try {
         await run();
       } catch (error) {
-        status(error instanceof Error ? error.message : String(error), true);
+        status(errorText(error), true);
       } finally {
         delete button.dataset.running;
         button.disabled = false;
