@@ -4,4 +4,4 @@
 export { projectFromTable, previewText, readDate, readRate, PROJECT_NAME } from './tableImport';
 export { checkSelection, selectionSummary, auditText, namesOwnCell, SELECTION_LIMIT } from './selectionCheck';
 export { insideExcel, canCreateWorkbook, readSelection, openInExcel, officeApi } from './office';
-export { summaryText, correctedName } from './practiceArea';
+export { summaryText } from './practiceArea';

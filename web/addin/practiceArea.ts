@@ -2,12 +2,12 @@ import type { Finding } from '../practice/checks/findings';
 import { runPracticeReview, type Answers, type Question, type WorkerReviewResult } from '../practice/repair';
 import { exportFile } from '../ui/files/exportFile';
 import { errorText } from '../ui/errorText';
+import { copyFileName, PRACTICE_LIMIT } from '../ui/practice/practiceText';
 import { byId, canCreateWorkbook, openInExcel } from './office';
 
 // The practice area: one file, its bytes read once, the latest review and the answers, all kept
 // in memory for as long as the pane is open. One operation at a time.
 
-export const PRACTICE_LIMIT = 52_428_800;
 export const FILE_CAPTION = 'Elige una copia guardada de tu archivo, aunque ya esté abierto en Excel.';
 const NOT_XLSX = 'Elige una práctica guardada en formato .xlsx.';
 const TOO_LARGE = 'El archivo supera 50 MB. Elige una copia de trabajo más pequeña.';
@@ -40,10 +40,6 @@ export function summaryText(result: Pick<WorkerReviewResult, 'changes' | 'connec
   return `${result.changes.length} cambios aplicados · ${result.connections.length} vínculos creados · ${result.pending.length} observaciones pendientes. ${next}`;
 }
 
-/** The corrected copy's name: the practice's name without .xlsx, then "__corregida.xlsx". */
-export function correctedName(fileName: string): string {
-  return `${fileName.replace(/\.xlsx$/i, '')}__corregida.xlsx`;
-}
 
 export function setupPracticeArea(isInsideExcel: () => boolean): { refresh: () => void } {
   const input = byId<HTMLInputElement>('practice-file');
@@ -211,7 +207,7 @@ export function setupPracticeArea(isInsideExcel: () => boolean): { refresh: () =
   const download = () =>
     exclusive(async () => {
       if (!state.result || !state.file) return;
-      await exportFile(state.result.data, correctedName(state.file.name));
+      await exportFile(state.result.data, copyFileName(state.file.name));
       say(DOWNLOADED);
     });
 
