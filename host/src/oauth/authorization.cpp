@@ -137,11 +137,7 @@ Result<Credential> run_authorization(const AuthorizationInput& input, const Auth
   if (!exchanged) return refuse(messages::kTokenExchangeFailed);
   auto answer = read_service_json(*exchanged);
   if (!answer) return fail(answer.error());
-  auto text = [&](const char* name) -> const Json* {
-    if (!answer->is_object()) return nullptr;
-    auto it = answer->find(name);
-    return it != answer->end() && it->is_string() ? &*it : nullptr;
-  };
+  auto text = [&](const char* name) { return string_member(*answer, name); };
 
   // 11–12. The identity, verified against the provider's keys.
   const Json* id_token = text("id_token");

@@ -48,14 +48,11 @@ std::optional<std::vector<ModelEntry>> read_models(const Json& catalogue) {
   if (!catalogue.is_object() || !catalogue.contains("models") || !catalogue["models"].is_array()) return std::nullopt;
   std::vector<ModelEntry> kept;
   for (const Json& entry : catalogue["models"]) {
-    if (!entry.is_object()) continue;
-    auto visibility = entry.find("visibility");
-    auto slug = entry.find("slug");
-    if (visibility == entry.end() || !visibility->is_string() || *visibility != "list") continue;
-    if (slug == entry.end() || !slug->is_string()) continue;
-    auto name = entry.find("display_name");
-    kept.push_back({slug->get<std::string>(), name != entry.end() && name->is_string() ? name->get<std::string>()
-                                                                                        : std::string(messages::kDefaultModelName)});
+    const Json* visibility = string_member(entry, "visibility");
+    const Json* slug = string_member(entry, "slug");
+    if (!visibility || *visibility != "list" || !slug) continue;
+    const Json* name = string_member(entry, "display_name");
+    kept.push_back({slug->get<std::string>(), name ? name->get<std::string>() : std::string(messages::kDefaultModelName)});
   }
   return kept;
 }
@@ -111,9 +108,8 @@ Result<ChatgptStatus> chatgpt_connect(RecordStore& store, AccountLock& lock, con
   std::optional<Credential> bare;
   auto pending = store.get_record("settings", kPendingRecord);
   if (!pending) return fail(pending.error());
-  if (pending->has_value() && (*pending)->is_object()) {
-    auto id = (*pending)->find("clientId");
-    if (id != (*pending)->end() && id->is_string()) {
+  if (pending->has_value()) {
+    if (const Json* id = string_member(**pending, "clientId")) {
       bare.emplace();
       bare->clientId = id->get<std::string>();
     }
@@ -224,13 +220,11 @@ std::optional<std::string> AnswerStream::handle_event(std::string_view payload) 
   if (payload == "[DONE]" || trim_space(payload).empty()) return std::nullopt;
   auto event = read_json(payload);
   if (!event) return std::string(messages::kBadEvent);
-  if (!event->is_object()) return std::nullopt;
-  auto type = event->find("type");
-  if (type == event->end() || !type->is_string()) return std::nullopt;
+  const Json* type = string_member(*event, "type");
+  if (!type) return std::nullopt;
   const std::string& kind = type->get_ref<const std::string&>();
   if (kind == "response.output_text.delta") {
-    auto delta = event->find("delta");
-    if (delta != event->end() && delta->is_string()) answer_ += delta->get_ref<const std::string&>();
+    if (const Json* delta = string_member(*event, "delta")) answer_ += delta->get_ref<const std::string&>();
   } else if (kind == "response.completed") {
     completed_ = true;
   } else if (kind == "error" || kind == "response.failed" || kind == "response.incomplete") {

@@ -155,11 +155,7 @@ Result<Credential> refresh_connection(RecordStore& store, const Endpoints& endpo
     }
     return fail(value.error());
   }
-  auto text = [&](const char* name) -> const Json* {
-    if (!value->is_object()) return nullptr;
-    auto it = value->find(name);
-    return it != value->end() && it->is_string() ? &*it : nullptr;
-  };
+  auto text = [&](const char* name) { return string_member(*value, name); };
   const Json* access = text("access_token");
   if (!access) return refuse(messages::kNoRenewedSession);
 

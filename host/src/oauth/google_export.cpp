@@ -8,11 +8,6 @@ namespace {
 
 Failure refuse(std::string_view message) { return fail(std::string(message)); }
 
-std::string member_text(const Json& object, const char* name) {
-  auto it = object.find(name);
-  return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
 // The stored connection when it belongs to this client, renewed if needed; otherwise a new one.
 Result<Credential> google_connection(RecordStore& store, const AccountServices& services, const GoogleClient& client) {
   auto loaded = load_connection(store, ProviderKind::google);
@@ -39,10 +34,8 @@ Result<GoogleClient> read_google_client(std::string_view config) {
     if (!parsed || !parsed->is_object()) return refuse(messages::kGoogleJsonInvalid);
     auto installed = parsed->find("installed");
     if (installed == parsed->end()) return refuse(messages::kGoogleNotInstalled);
-    if (installed->is_object()) {
-      client.id = member_text(*installed, "client_id");
-      client.secret = member_text(*installed, "client_secret");
-    }
+    if (const Json* id = string_member(*installed, "client_id")) client.id = id->get<std::string>();
+    if (const Json* secret = string_member(*installed, "client_secret")) client.secret = secret->get<std::string>();
   } else {
     client.id = std::string(trimmed);
   }
@@ -71,9 +64,8 @@ Result<std::string> google_export(RecordStore& store, AccountLock& lock, const A
   if (!answer) return refuse(messages::kSpreadsheetUnreachable);
   auto created = read_service_json(*answer);
   if (!created) return fail(created.error());
-  if (!created->is_object()) return refuse(messages::kNoSpreadsheetUrl);
-  auto url = created->find("spreadsheetUrl");
-  if (url == created->end() || !url->is_string()) return refuse(messages::kNoSpreadsheetUrl);
+  const Json* url = string_member(*created, "spreadsheetUrl");
+  if (!url) return refuse(messages::kNoSpreadsheetUrl);
   return url->get<std::string>();
 }
 

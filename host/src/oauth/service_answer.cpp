@@ -4,6 +4,12 @@
 
 namespace ledgora::oauth {
 
+const Json* string_member(const Json& value, std::string_view name) {
+  if (!value.is_object()) return nullptr;
+  auto it = value.find(name);
+  return it != value.end() && it->is_string() ? &*it : nullptr;
+}
+
 std::string first_scalars(const std::string& text, std::size_t count) {
   std::size_t at = 0;
   for (std::size_t seen = 0; at < text.size() && seen < count; ++seen) {

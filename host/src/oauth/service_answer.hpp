@@ -31,6 +31,9 @@ inline constexpr std::string_view kUsageLimit =
 // The body as JSON when the status is 200–299; otherwise, or when the body is not JSON, a message.
 Result<Json> read_service_json(const ServiceAnswer& answer);
 
+// The member `name` of an object when it is a string; nothing otherwise (and for a non-object).
+const Json* string_member(const Json& value, std::string_view name);
+
 // The first `count` Unicode scalar values of UTF-8 text.
 std::string first_scalars(const std::string& text, std::size_t count);
 
