@@ -31,6 +31,8 @@ export interface Finding {
   repairable: boolean;
   original?: string;
   replacement?: string;
+  /** A formula offered for the user's confirmation: never written unasked. */
+  proposal?: string;
 }
 
 /** The sheet a corrected copy carries its report on; never reviewed as part of the workbook. */

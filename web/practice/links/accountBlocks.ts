@@ -1,6 +1,7 @@
 import type { SheetModel, WorkbookModel } from '../workbookModel';
-import { accountHeader, blockEnd, firstCodeHeader, headerCells } from './journalBlocks';
-import { normalizeLabel, sheetRoles, sideHeader, type Side } from './labels';
+import { accountHeader, blockEnd, findJournalBlocks, firstCodeHeader, headerCells, titledRole, type JournalBlock } from './journalBlocks';
+import { labelReader, normalizeLabel, readSideHeader, sheetRoles, type Side } from './labels';
+import { cellAt, isAccountNameCell } from './cellTests';
 import { sheetRows, type SheetRows } from './sheetRows';
 
 export type ColumnRole = 'openingDebit' | 'openingCredit' | 'movementDebit' | 'movementCredit' | 'balanceDebit' | 'balanceCredit';
@@ -27,7 +28,7 @@ export interface AccountBlock extends Partial<Record<ColumnRole, number>> {
 }
 
 const ACCOUNT_HEADER_ROWS = 150;
-const GROUP_WORDS = /sald|movim|sumas|inicial|anterior|apertura/;
+const GROUP_WORDS = /sald|movim|(?:^| )sumas?(?: |$)|inicial|anterior|apertura|(?:^| )mov(?: |$)/;
 const OPENING = /inicial|anterior|apertura/;
 const ADJUSTMENT = /(?:^| )(?:sin ajustes|con ajustes|ajustad[oa]s?)(?: |$)/;
 
@@ -47,8 +48,8 @@ function mentionsAdjustment(rows: SheetRows, from: number, to: number): boolean 
 function accountBlockAt(rows: SheetRows, row: number, trialBalance: boolean): AccountBlock | undefined {
   const sides = rows.row(row).flatMap((placed) => {
     const label = normalizeLabel(placed.cell.value);
-    const side = sideHeader(label);
-    return side ? [{ column: placed.column, label, side }] : [];
+    const heading = readSideHeader(label);
+    return heading ? [{ column: placed.column, label, side: heading.side, group: heading.group }] : [];
   });
   if (sides.length < 2) return undefined;
   const header = headerCells(rows, row);
@@ -78,9 +79,11 @@ function accountBlockAt(rows: SheetRows, row: number, trialBalance: boolean): Ac
     const above = row > 1 ? rows.row(row - 1).find((placed) => placed.column === heading.column) : undefined;
     const aboveLabel = above ? normalizeLabel(above.cell.value) : '';
     if (GROUP_WORDS.test(aboveLabel)) group = aboveLabel;
-    const kind = OPENING.test(group)
+    // A heading that names its figures itself ("Saldo deudor", "Suma haber") says more than the group above it.
+    const own = heading.group ?? group;
+    const kind = OPENING.test(own)
       ? 'opening'
-      : group.includes('sald') || (group === '' && trialBalance && /deudor|acreedor/.test(heading.label))
+      : own.includes('sald') || (own === '' && trialBalance && /deudor|acreedor/.test(heading.label))
         ? 'balance'
         : 'movement';
     const role = roleOf(kind, heading.side);
@@ -90,23 +93,59 @@ function accountBlockAt(rows: SheetRows, row: number, trialBalance: boolean): Ac
   return block;
 }
 
-function sheetAccountBlocks(sheet: SheetModel, trialBalance: boolean): AccountBlock[] {
-  const rows = sheetRows(sheet);
+/** Whether the account names of a table are each written once, as a trial balance lists them. */
+function listsEachAccountOnce(block: AccountBlock): boolean {
+  const read = labelReader();
+  const seen = new Set<string>();
+  for (let row = block.start; row <= block.end; row++) {
+    const cell = cellAt(block.model, block.account, row);
+    if (!isAccountNameCell(cell, read)) continue;
+    const name = read(cell.value);
+    if (seen.has(name)) return false;
+    seen.add(name);
+  }
+  return seen.size > 0;
+}
+
+/**
+ * The ledger and trial-balance tables of one sheet. Headers are looked for in its first rows and
+ * in the rows after each journal table on it (a trial balance written below the pólizas); a
+ * table lying inside a journal table is that journal's header. A table is a trial balance or a
+ * ledger by the title above it, else by the sheet's name; on a sheet whose name says nothing,
+ * a table that lists each account once is a trial balance.
+ */
+function sheetAccountBlocks(sheet: SheetModel, journals: readonly JournalBlock[]): AccountBlock[] {
+  const named = sheetRoles(sheet.name);
+  const namedSomething = named.journal || named.trialBalance || named.ledger || named.statement;
+  const tables = journals.filter((block) => block.model === sheet).map((block) => block.table);
+  const windows = [{ from: 1, to: ACCOUNT_HEADER_ROWS }, ...tables.map((t) => ({ from: t.end + 1, to: t.end + ACCOUNT_HEADER_ROWS }))];
+  const scanned = (row: number) => windows.some((w) => row >= w.from && row <= w.to);
+  const insideJournal = (row: number) => tables.some((t) => row >= t.start - 2 && row <= t.end);
+  const rows = sheetRows(sheet, tables.length === 0 ? ACCOUNT_HEADER_ROWS : scanned);
   const blocks: AccountBlock[] = [];
-  const limit = Math.min(rows.lastRow, ACCOUNT_HEADER_ROWS);
-  for (let row = 1; row <= limit; row++) {
+  let previousEnd = 0;
+  for (let row = 1; row <= rows.lastRow; row++) {
+    if (!scanned(row)) {
+      const next = windows.filter((w) => w.from > row).map((w) => w.from);
+      if (next.length === 0) break;
+      row = Math.min(...next) - 1;
+      continue;
+    }
+    if (insideJournal(row)) continue;
+    const above = Math.max(previousEnd, ...tables.filter((t) => t.end < row).map((t) => t.end));
+    const titled = titledRole(sheet, row, above);
+    const trialBalance = titled !== undefined ? titled === 'trialBalance' : named.trialBalance || (!named.ledger && !namedSomething);
     const block = accountBlockAt(rows, row, trialBalance);
     if (!block) continue;
-    blocks.push(block);
     row = Math.max(block.end, row);
+    previousEnd = row;
+    const kept = titled !== undefined ? titled === 'trialBalance' || titled === 'ledger' : named.trialBalance || named.ledger || (!namedSomething && listsEachAccountOnce(block));
+    if (kept) blocks.push(block);
   }
   return blocks;
 }
 
-/** Ledger and trial-balance tables of every such sheet, in workbook order. */
-export function findAccountBlocks(workbook: WorkbookModel): AccountBlock[] {
-  return workbook.sheets.flatMap((sheet) => {
-    const roles = sheetRoles(sheet.name);
-    return roles.trialBalance || roles.ledger ? sheetAccountBlocks(sheet, roles.trialBalance) : [];
-  });
+/** Ledger and trial-balance tables of every sheet, in workbook order. */
+export function findAccountBlocks(workbook: WorkbookModel, journals: readonly JournalBlock[] = findJournalBlocks(workbook)): AccountBlock[] {
+  return workbook.sheets.flatMap((sheet) => sheetAccountBlocks(sheet, journals));
 }

@@ -7,6 +7,7 @@ import { cellAt, isAmountCell, isBlankCell } from './cellTests';
 import type { JournalTable } from './journalBlocks';
 import type { JournalRow } from './journalRows';
 import { labelReader, normalizeLabel, type Side } from './labels';
+import { figureText } from './figures';
 
 /** A formula that reads one account's side from the journal, and the cells it reads, in words. */
 export interface AccountLink {
@@ -215,14 +216,26 @@ export function buildAccountLink(
   return index.built.get(key);
 }
 
-function accountLink(index: JournalIndex, name: string, side: Side, wantedCode: string): AccountLink | undefined {
+/**
+ * The journal lines of one account when they are surely all of its lines and only its lines:
+ * some line, no partial amount of unknown side, one name under one code, no amount that reads
+ * another across sheets, no line of it outside the tables. Lines whose figure is typed as text
+ * are taken only when `typedText` says they may be.
+ */
+function accountRows(index: JournalIndex, name: string, wantedCode: string, typedText: boolean): JournalRow[] | undefined {
   const rows = matchingRows(index, name, wantedCode);
-  if (rows.length === 0 || rows.some((row) => row.unresolved)) return undefined;
+  if (rows.length === 0 || rows.some((row) => row.unresolved && !(typedText && row.typedText))) return undefined;
   if (wantedCode === '') {
     if ((index.codesByName.get(name)?.size ?? 0) > 1) return undefined;
   }
   if (readsAcrossSheets(index, rows)) return undefined;
   if (writtenOutsideTables(index, name, wantedCode, rows)) return undefined;
+  return rows;
+}
+
+function accountLink(index: JournalIndex, name: string, side: Side, wantedCode: string): AccountLink | undefined {
+  const rows = accountRows(index, name, wantedCode, false);
+  if (!rows) return undefined;
 
   const tables: JournalTable[] = [];
   for (const row of rows) if (!tables.includes(row.journal.table)) tables.push(row.journal.table);
@@ -248,7 +261,7 @@ function accountLink(index: JournalIndex, name: string, side: Side, wantedCode: 
       if (row.partial) continue;
       const byCode = wantedCode !== '' && table.code !== undefined && hasCode(row);
       const text = byCode ? row.code!.value : row.account.value;
-      const column = byCode ? table.code! : table.account;
+      const column = byCode ? table.code! : cellPosition(row.account.address).column;
       const key = `${column}\u0000${text.toLowerCase()}`;
       const entry = labels.get(key);
       if (entry) {
@@ -267,22 +280,23 @@ function accountLink(index: JournalIndex, name: string, side: Side, wantedCode: 
   }
   if (terms.length === 0) {
     const first = rows[0];
-    if (!sumTerm(first.journal.table, first.journal.account, first.account.value, new Set())) return undefined;
+    if (!sumTerm(first.journal.table, cellPosition(first.account.address).column, first.account.value, new Set())) return undefined;
   }
   return { formula: terms.length === 1 ? terms[0] : `SUM(${terms.join(',')})`, source: sources.join(' + ') };
 }
 
-const FIGURE = /^[+-]?(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?$/;
-
 /**
  * What the journal adds for one account and side, as the file stores its figures (typed
- * numbers and the stored results of formulas): the same lines a link takes. Nothing when no
- * link is proved or a figure cannot be read.
+ * numbers, amounts typed as text and the stored results of formulas): the lines a link would
+ * take. Rows listed in `leaveOut` are not added (the closing entries, for a trial balance taken
+ * before them). Nothing when the account's lines are not surely its own or a figure cannot be read.
  */
-export function journalTotal(journal: JournalIndex, accountName: string, side: Side, code?: string): Decimal | undefined {
-  if (!buildAccountLink(journal, accountName, side, code)) return undefined;
+export function journalTotal(journal: JournalIndex, accountName: string, side: Side, code?: string, leaveOut?: ReadonlySet<JournalRow>): Decimal | undefined {
+  const rows = accountRows(journal, normalizeLabel(accountName), normalizeLabel(code ?? ''), true);
+  if (!rows) return undefined;
   let total = new Decimal(0);
-  for (const row of matchingRows(journal, normalizeLabel(accountName), normalizeLabel(code ?? ''))) {
+  for (const row of rows) {
+    if (leaveOut?.has(row)) continue;
     const block = row.journal;
     let cell: CellRecord | undefined;
     if (row.partial) {
@@ -290,8 +304,8 @@ export function journalTotal(journal: JournalIndex, accountName: string, side: S
       cell = block.model.cells.get(row.partial.address);
     } else cell = cellAt(block.model, side === 'debit' ? block.debit : block.credit, row.row);
     if (isBlankCell(cell)) continue;
-    const text = cell!.value.trim();
-    if (cell!.type === 's' || cell!.type === 'inlineStr' || !FIGURE.test(text)) return undefined;
+    const text = figureText(cell);
+    if (text === undefined) return undefined;
     total = total.plus(text);
   }
   return total;

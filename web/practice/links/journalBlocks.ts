@@ -1,6 +1,19 @@
 import type { SheetModel, WorkbookModel } from '../workbookModel';
-import { cellAt, isAccountNameCell, isAmountCell } from './cellTests';
-import { isAccountCodeHeader, isAccountNameHeader, isPartialHeader, isTotalsLabel, labelReader, normalizeLabel, sideHeader, sheetRoles } from './labels';
+import type { CellRecord } from '../workbookModel';
+import { cellAt, isAccountNameCell, isAmountCell, isBlankCell } from './cellTests';
+import {
+  isAccountCodeHeader,
+  isAccountNameHeader,
+  isPartialHeader,
+  isTotalsLabel,
+  isWeakAccountNameHeader,
+  labelReader,
+  normalizeLabel,
+  sideHeader,
+  sheetRoles,
+  titleRole,
+  type TableRole,
+} from './labels';
 import { sheetRows, type PlacedCell, type SheetRows } from './sheetRows';
 
 /** The columns a journal table was recognised by. */
@@ -11,6 +24,20 @@ export interface JournalColumns {
   partial?: number;
   debit: number;
   credit: number;
+  /**
+   * The column right of the account column where credit lines write their account, indented as
+   * the classic journal does; only when that column has no heading of its own.
+   */
+  indent?: number;
+}
+
+/** The account cell of a journal row: in the account column, or indented one column right. */
+export function accountCellOf(sheet: SheetModel, columns: JournalColumns, row: number, read: (text: string) => string = normalizeLabel): CellRecord | undefined {
+  const own = cellAt(sheet, columns.account, row);
+  if (isAccountNameCell(own, read)) return own;
+  if (columns.indent === undefined || !isBlankCell(own)) return undefined;
+  const indented = cellAt(sheet, columns.indent, row);
+  return isAccountNameCell(indented, read) ? indented : undefined;
 }
 
 /**
@@ -45,19 +72,21 @@ const JOURNAL_HEADER_ROWS = 100;
 const CONTENT_ROWS = 20;
 /** How far right of a table's last column a row is read for headers and titles. */
 const EXTRA_COLUMNS = 6;
-// A title that starts another kind of table on the journal's sheet (a ledger, a trial balance
-// or a statement copied below the pólizas): the journal never continues past it.
-const OTHER_TABLE_TITLE = /^(?:libro )?mayor(?: |$)|(?:esquemas?|cuentas) de mayor|balanza|balaza|bala[nz]*[az]?[ao]? de comprobacion|balance general|estados? de resultado/;
 
 /**
  * Last body row of a table: just above the next totals line or repeated account header in the
  * account column, or the sheet's last row.
  */
-export function blockEnd(sheet: SheetModel, headerRow: number, accountColumn: number, lastRow: number): number {
+export function blockEnd(sheet: SheetModel, headerRow: number, accountColumn: number, lastRow: number, indent?: number): number {
   const read = labelReader();
   for (let row = headerRow + 1; row <= lastRow; row++) {
     const cell = cellAt(sheet, accountColumn, row);
-    if (cell === undefined || cell.value === '') continue;
+    if (cell === undefined || cell.value === '') {
+      // "Sumas iguales" written under the indented credit names closes the póliza too.
+      const indented = indent === undefined ? undefined : cellAt(sheet, indent, row);
+      if (indented !== undefined && indented.formula === undefined && indented.value !== '' && isTotalsLabel(read(indented.value))) return row - 1;
+      continue;
+    }
     const label = read(cell.value);
     if (isTotalsLabel(label) || isAccountNameHeader(label)) return row - 1;
   }
@@ -117,7 +146,7 @@ export function accountHeader(sheet: SheetModel, header: HeaderCells, headerRow:
   if (found.length <= 1) return found.length === 1 ? { account: found[0].placed } : undefined;
   const codes = found.filter((f) => holdsCodes(sheet, f.placed.column, headerRow));
   let names = found.filter((f) => !codes.includes(f));
-  if (names.length > 1) names = names.filter((f) => f.label !== 'concepto');
+  if (names.length > 1) names = names.filter((f) => !isWeakAccountNameHeader(f.label));
   if (names.length !== 1 || codes.length > 1) return undefined;
   return codes.length === 1 ? { account: names[0].placed, codes: codes[0].placed } : { account: names[0].placed };
 }
@@ -135,13 +164,16 @@ function journalBlockAt(rows: SheetRows, row: number): JournalBlock | undefined 
   const header = headerCells(rows, row);
   const found = accountHeader(rows.sheet, header, row);
   if (!found) return undefined;
-  const end = blockEnd(rows.sheet, row, found.account.column, rows.lastRow);
-  if (end < row + 1) return undefined;
   const code = firstCodeHeader(header) ?? found.codes;
   const partial = own.find((c) => isPartialHeader(normalizeLabel(c.cell.value)));
   const columns: JournalColumns = { account: found.account.column, debit: debits[0].column, credit: credits[0].column };
   if (code) columns.code = code.column;
   if (partial) columns.partial = partial.column;
+  const next = columns.account + 1;
+  const taken = [columns.code, columns.partial, columns.debit, columns.credit];
+  if (!taken.includes(next) && header.cells.every((c) => c.column !== next || c.cell.value.trim() === '' || c.row !== row)) columns.indent = next;
+  const end = blockEnd(rows.sheet, row, found.account.column, rows.lastRow, columns.indent);
+  if (end < row + 1) return undefined;
   return block(rows.sheet, row, row + 1, end, columns);
 }
 
@@ -151,12 +183,12 @@ function block(sheet: SheetModel, row: number, start: number, end: number, colum
 }
 
 function lastColumn(columns: JournalColumns): number {
-  return Math.max(columns.account, columns.code ?? 0, columns.partial ?? 0, columns.debit, columns.credit);
+  return Math.max(columns.account, columns.indent ?? 0, columns.code ?? 0, columns.partial ?? 0, columns.debit, columns.credit);
 }
 
 /** A line of the journal in these columns: a typed account name and an amount on a side or in Parcial. */
 export function isJournalLine(sheet: SheetModel, columns: JournalColumns, row: number): boolean {
-  if (!isAccountNameCell(cellAt(sheet, columns.account, row))) return false;
+  if (!accountCellOf(sheet, columns, row)) return false;
   const amountIn = (column: number | undefined) => column !== undefined && isAmountCell(cellAt(sheet, column, row));
   return amountIn(columns.debit) || amountIn(columns.credit) || amountIn(columns.partial);
 }
@@ -185,10 +217,12 @@ function repeatsHeader(sheet: SheetModel, columns: JournalColumns, row: number):
 
 /** Whether a row carries the title of a ledger, trial balance or statement. */
 function titlesOtherTable(sheet: SheetModel, columns: JournalColumns, row: number): boolean {
+  if (isJournalLine(sheet, columns, row)) return false;
   for (let column = 1; column <= lastColumn(columns) + EXTRA_COLUMNS; column++) {
     const cell = cellAt(sheet, column, row);
     if (cell === undefined || cell.formula !== undefined || !/\p{L}/u.test(cell.value)) continue;
-    if (OTHER_TABLE_TITLE.test(normalizeLabel(cell.value))) return true;
+    const role = titleRole(cell.value);
+    if (role !== undefined && role !== 'journal') return true;
   }
   return false;
 }
@@ -212,8 +246,10 @@ function continuation(sheet: SheetModel, previous: JournalBlock, lastRow: number
     const cell = cellAt(sheet, previous.account, row);
     const label = cell === undefined || cell.formula !== undefined ? '' : read(cell.value);
     if (label !== '' && isTotalsLabel(label)) continue;
+    const indented = previous.indent === undefined || label !== '' ? undefined : cellAt(sheet, previous.indent, row);
+    if (indented !== undefined && indented.formula === undefined && isTotalsLabel(read(indented.value))) continue;
     if (repeatsHeader(sheet, previous, row)) {
-      const end = blockEnd(sheet, row, previous.account, lastRow);
+      const end = blockEnd(sheet, row, previous.account, lastRow, previous.indent);
       return end < row + 1 ? undefined : { ...previous, row, start: row + 1, end };
     }
     if (isAccountNameHeader(label)) {
@@ -221,7 +257,7 @@ function continuation(sheet: SheetModel, previous: JournalBlock, lastRow: number
       if (row < lastRow && repeatsHeader(sheet, previous, row + 1)) continue;
       return undefined;
     }
-    if (isJournalLine(sheet, previous, row)) return { ...previous, start: row, end: blockEnd(sheet, row - 1, previous.account, lastRow) };
+    if (isJournalLine(sheet, previous, row)) return { ...previous, start: row, end: blockEnd(sheet, row - 1, previous.account, lastRow, previous.indent) };
   }
   return undefined;
 }
@@ -248,7 +284,68 @@ export function sheetJournalBlocks(sheet: SheetModel): JournalBlock[] {
   return blocks;
 }
 
-/** Journal tables of every journal sheet, in workbook order. */
+/**
+ * The kind of table a title announces in the rows above a header, up to the previous table's
+ * end: "Libro diario" over a journal on a sheet named after the company, "Balanza de
+ * comprobación" over the trial balance written below the pólizas.
+ */
+export function titledRole(sheet: SheetModel, headerRow: number, stopAfter: number): TableRole | undefined {
+  for (let row = headerRow - 1; row > Math.max(stopAfter, headerRow - TITLE_ROWS - 1); row--) {
+    for (let column = 1; column <= TITLE_COLUMNS; column++) {
+      const cell = cellAt(sheet, column, row);
+      if (cell === undefined || cell.formula !== undefined || !/\p{L}/u.test(cell.value)) continue;
+      const role = titleRole(cell.value);
+      if (role) return role;
+    }
+  }
+  return undefined;
+}
+
+const TITLE_ROWS = 8;
+const TITLE_COLUMNS = 16;
+
+/**
+ * Whether a table on a sheet that neither its name nor a title explains reads as a journal:
+ * an account on more than one line, or pólizas closed by totals lines. A trial balance lists
+ * each account once.
+ */
+function readsAsJournal(blocks: readonly JournalBlock[]): boolean {
+  if (blocks.length > 1) return true;
+  const read = labelReader();
+  const seen = new Set<string>();
+  const block = blocks[0];
+  for (let row = block.start; row <= block.end; row++) {
+    if (!isJournalLine(block.model, block, row)) continue;
+    const name = read(accountCellOf(block.model, block, row, read)!.value);
+    if (seen.has(name)) return true;
+    seen.add(name);
+  }
+  return false;
+}
+
+/**
+ * Journal tables of every sheet, in workbook order. A table counts as a journal when the title
+ * above it says so, or without a title when its sheet's name does, or, on a sheet whose name
+ * says nothing ("Hoja1", the company's name), when it reads as one.
+ */
 export function findJournalBlocks(workbook: WorkbookModel): JournalBlock[] {
-  return workbook.sheets.filter((sheet) => sheetRoles(sheet.name).journal).flatMap(sheetJournalBlocks);
+  const found: JournalBlock[] = [];
+  for (const sheet of workbook.sheets) {
+    const named = sheetRoles(sheet.name);
+    const namedSomething = named.journal || named.trialBalance || named.ledger || named.statement;
+    const blocks = sheetJournalBlocks(sheet);
+    let previousEnd = 0;
+    for (let i = 0; i < blocks.length; ) {
+      const table = blocks[i].table;
+      let j = i;
+      while (j < blocks.length && blocks[j].table === table) j++;
+      const own = blocks.slice(i, j);
+      const titled = titledRole(sheet, own[0].row, previousEnd);
+      const journal = titled !== undefined ? titled === 'journal' : named.journal || (!namedSomething && readsAsJournal(own));
+      if (journal) found.push(...own);
+      previousEnd = table.end;
+      i = j;
+    }
+  }
+  return found;
 }

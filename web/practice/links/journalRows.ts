@@ -1,7 +1,7 @@
 import type { CellRecord } from '../workbookModel';
 import type { CellRanges } from './cellRanges';
-import { addressOf, cellAt, isAccountNameCell, isAmountCell } from './cellTests';
-import type { JournalBlock } from './journalBlocks';
+import { addressOf, cellAt, isAmountCell } from './cellTests';
+import { accountCellOf, type JournalBlock } from './journalBlocks';
 import { labelReader, type Side } from './labels';
 import { linkCoefficient } from './linkCoefficient';
 import { reachesCell } from './reachesCell';
@@ -10,7 +10,7 @@ import { reachesCell } from './reachesCell';
 export interface JournalRow {
   journal: JournalBlock;
   row: number;
-  /** The account-name cell. */
+  /** The account-name cell: in the table's account column, or indented one column right. */
   account: CellRecord;
   /** The code cell, when the block has a code column and the cell exists. */
   code?: CellRecord;
@@ -18,6 +18,8 @@ export interface JournalRow {
   partial?: { address: string; side: Side };
   /** A partial amount whose side cannot be proved, or a figure typed as text on a side. */
   unresolved?: true;
+  /** The line's figure is typed as text: a conditional sum leaves it out, though the student's figure reads. */
+  typedText?: true;
 }
 
 const PARTIAL_LOOKUP_ROWS = 8;
@@ -59,8 +61,8 @@ export function findJournalRows(ranges: CellRanges, blocks: readonly JournalBloc
   for (const block of blocks) {
     const sheet = block.model;
     for (let row = block.start; row <= block.end; row++) {
-      const account = cellAt(sheet, block.account, row);
-      if (!isAccountNameCell(account, read)) continue;
+      const account = accountCellOf(sheet, block, row, read);
+      if (!account) continue;
       const line: JournalRow = { journal: block, row, account };
       if (block.code !== undefined) {
         const code = cellAt(sheet, block.code, row);
@@ -72,6 +74,7 @@ export function findJournalRows(ranges: CellRanges, blocks: readonly JournalBloc
       // a conditional sum: a formula would leave it out, so the account's side is not proved.
       if (isTypedFigure(debit) || isTypedFigure(credit)) {
         line.unresolved = true;
+        line.typedText = true;
         rows.push(line);
         continue;
       }

@@ -87,7 +87,7 @@ export function outsideLineLabels(workbook: WorkbookModel, lines: readonly Journ
         current = row;
         const table = tables.find((t) => row >= t.start && row <= t.end);
         inTable = table !== undefined;
-        ownUpTo = table && holds(lineRows, row) ? Math.max(table.account, table.code ?? 0, table.partial ?? 0, table.debit, table.credit) : 0;
+        ownUpTo = table && holds(lineRows, row) ? Math.max(table.account, table.indent ?? 0, table.code ?? 0, table.partial ?? 0, table.debit, table.credit) : 0;
         cells = [];
         columns = [];
       }

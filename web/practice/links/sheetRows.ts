@@ -23,14 +23,15 @@ const NONE: readonly PlacedCell[] = Object.freeze([]);
  * hold millions of cells of which only the header area is ever scanned row by row, so they
  * are indexed only that far.
  */
-export function sheetRows(sheet: SheetModel, indexUpTo = Infinity): SheetRows {
+export function sheetRows(sheet: SheetModel, indexUpTo: number | ((row: number) => boolean) = Infinity): SheetRows {
+  const indexed = typeof indexUpTo === 'number' ? (row: number) => row <= indexUpTo : indexUpTo;
   const rows = new Map<number, PlacedCell[]>();
   let lastRow = 0;
   for (const cell of sheet.cells.values()) {
     const { column, row } = cellPosition(cell.address);
     if (row === 0) continue;
     if (row > lastRow) lastRow = row;
-    if (row > indexUpTo) continue;
+    if (!indexed(row)) continue;
     let list = rows.get(row);
     if (!list) rows.set(row, (list = []));
     list.push({ column, row, cell });

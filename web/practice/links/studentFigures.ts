@@ -1,14 +1,17 @@
 import { Decimal } from '../../shared/decimal';
 import type { Finding, Severity } from '../checks/findings';
-import type { CellRecord, WorkbookModel } from '../workbookModel';
+import type { CellRecord, SheetModel, WorkbookModel } from '../workbookModel';
+import { columnLetters, columnNumber } from '../formulas/cellAddress';
 import { findAccountBlocks, type AccountBlock, type ColumnRole } from './accountBlocks';
 import { buildAccountLink, journalTotal } from './accountLink';
 import { addressOf, cellAt, isAccountNameCell, isAmountCell, isBlankCell } from './cellTests';
 import { readJournal, type JournalReading } from './findMissingLinks';
 import type { JournalTable } from './journalBlocks';
-import { isAccountNameHeader, isTotalsLabel, labelReader, normalizeLabel, sheetRoles, type Side } from './labels';
+import { isTotalsLabel, normalizeLabel, sheetRoles, type Side } from './labels';
 import { findTAccounts } from './tAccounts';
 import { accountNature } from './natures';
+import { figureOf, figureText } from './figures';
+import { pólizasOf, toCents } from './polizas';
 
 // The accounting of the student's own figures, beyond formulas: pólizas that do not balance,
 // a trial balance that does not square, figures typed by hand that disagree with the journal,
@@ -22,7 +25,9 @@ export type StudentCheckCode =
   | 'STUDENT_TRIAL_BALANCE_UNSQUARED'
   | 'STUDENT_BALANCE_MISMATCH'
   | 'STUDENT_FIGURE_MISMATCH'
-  | 'STUDENT_CONTRARY_BALANCE';
+  | 'STUDENT_CONTRARY_BALANCE'
+  | 'STUDENT_TOTAL_RANGE'
+  | 'STUDENT_COLUMN_TOTAL';
 
 const CHECKS: Record<StudentCheckCode, { severity: Severity; suggestion: string }> = {
   STUDENT_POLIZA_UNBALANCED: {
@@ -31,7 +36,7 @@ const CHECKS: Record<StudentCheckCode, { severity: Severity; suggestion: string 
   },
   STUDENT_POLIZA_TOTAL: {
     severity: 'error',
-    suggestion: 'Suma los renglones de la póliza con una fórmula en lugar de escribir el total.',
+    suggestion: 'Suma los renglones de la póliza con una fórmula en lugar de escribir el total; puedes confirmar la fórmula propuesta.',
   },
   STUDENT_TRIAL_BALANCE_UNSQUARED: {
     severity: 'error',
@@ -45,6 +50,14 @@ const CHECKS: Record<StudentCheckCode, { severity: Severity; suggestion: string 
     severity: 'error',
     suggestion: 'Corrige el importe o vincúlalo con una fórmula al diario; no se reescribe tu cifra sin que lo confirmes.',
   },
+  STUDENT_TOTAL_RANGE: {
+    severity: 'error',
+    suggestion: 'Amplía el rango de la suma para que tome todos los renglones; puedes confirmar la fórmula corregida.',
+  },
+  STUDENT_COLUMN_TOTAL: {
+    severity: 'error',
+    suggestion: 'Suma la columna con una fórmula en lugar de escribir el total; puedes confirmar la fórmula propuesta.',
+  },
   STUDENT_CONTRARY_BALANCE: {
     severity: 'warning',
     suggestion: 'Comprueba los movimientos de la cuenta: su saldo habitual está del otro lado.',
@@ -57,232 +70,113 @@ export function money(value: Decimal): string {
   return `${value.isNegative() && !value.isZero() ? '-' : ''}${whole.replace(/\B(?=(\d{3})+(?!\d))/g, ',')}.${cents}`;
 }
 
-/** Figures are compared to the cent, as a student's sums are. */
-const toCents = (value: Decimal) => value.toDecimalPlaces(2, Decimal.ROUND_HALF_UP);
-
-const NUMBER = /^[+-]?(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?$/;
-
-/** The text of the figure a cell shows (a typed number or a formula's stored result), if it shows one. */
-function figureText(cell: CellRecord | undefined): string | undefined {
-  if (cell === undefined || cell.type === 's' || cell.type === 'inlineStr' || cell.type === 'str' || cell.type === 'e') return undefined;
-  const text = cell.value.trim();
-  return NUMBER.test(text) ? text : undefined;
-}
-
-/** The figure a cell shows; nothing when there is none. */
-function figureOf(cell: CellRecord | undefined): Decimal | undefined {
-  const text = figureText(cell);
-  return text === undefined ? undefined : new Decimal(text);
-}
-
-/** An amount, or a figure typed as text (still the student's amount, though it cannot be added). */
-function writtenFigure(cell: CellRecord | undefined): boolean {
-  return isAmountCell(cell) || (cell !== undefined && cell.formula === undefined && /\d/.test(cell.value));
-}
 
 const isTyped = (cell: CellRecord | undefined): cell is CellRecord => cell !== undefined && cell.formula === undefined && figureText(cell) !== undefined;
 
 class FindingList {
   readonly items: Finding[] = [];
   private readonly cells = new Set<string>();
-  add(code: StudentCheckCode, sheet: string, cell: string, message: string): void {
+  add(code: StudentCheckCode, sheet: string, cell: string, message: string, proposal?: string, suggestion: string = CHECKS[code].suggestion): void {
     // One finding per figure: the first one found says what is wrong with it.
     const key = `${sheet}!${cell}`;
     if (this.cells.has(key)) return;
     this.cells.add(key);
-    const { severity, suggestion } = CHECKS[code];
-    this.items.push({ id: `${code}:${sheet}:${cell}`, code, severity, sheet, cell, message, suggestion, repairable: false });
+    const finding: Finding = { id: `${code}:${sheet}:${cell}`, code, severity: CHECKS[code].severity, sheet, cell, message, suggestion, repairable: false };
+    if (proposal !== undefined) finding.proposal = proposal;
+    this.items.push(finding);
   }
 }
 
-/**
- * An exact running sum of many amounts: plain decimal texts of up to nine decimals are added as
- * whole billionths (integers), anything else through the decimal type. Adding a journal's
- * hundreds of thousands of lines this way keeps it exact and quick.
- */
-class Sum {
-  private units = 0n;
-  private rest: Decimal | undefined;
-  add(text: string): void {
-    const m = PLAIN.exec(text);
-    if (m) this.units += BigInt(`${m[1]}${m[2]}${(m[3] ?? '').padEnd(9, '0')}`);
-    else this.rest = (this.rest ?? new Decimal(0)).plus(text);
-  }
-  value(): Decimal {
-    const units = new Decimal(this.units.toString()).div(1e9);
-    return this.rest ? units.plus(this.rest) : units;
-  }
-}
+const COLUMN_RANGE_SUM = /^=?\+?SUM\(\$?([A-Z]+)\$?(\d+):\$?([A-Z]+)\$?(\d+)\)$/i;
 
-const PLAIN = /^([+-]?)(\d+)(?:\.(\d{1,9}))?$/;
+const rowsText = (rows: readonly number[]) => (rows.length === 1 ? `la fila ${rows[0]}` : `las filas ${rows.slice(0, -1).join(', ')} y ${rows.at(-1)}`);
+const spanText = (part: { first: number; last: number }) => (part.first === part.last ? `la fila ${part.first}` : `las filas ${part.first} a ${part.last}`);
 
-interface Poliza {
-  first: number;
-  last: number;
-  debit: Decimal;
-  credit: Decimal;
-  /** A line whose amount cannot be read: the póliza is not judged. */
-  unreadable: boolean;
-  totalsRow?: number;
-}
-
-/**
- * The pólizas of a journal table. Totals lines close them, and so does a new póliza number
- * where the table numbers its pólizas; without either, blank rows, titles and repeated headers
- * do, and a part that does not balance is joined to the next (a póliza split by a page break
- * balances only as a whole).
- */
-/** A totals line and the lines it sums: those since the previous totals line. */
-interface TotalsLine {
+/** A column total that should add given lines of a table: a póliza's "Sumas iguales", a trial balance's totals. */
+export interface ColumnTotal {
+  sheet: SheetModel;
+  column: number;
   row: number;
-  first: number;
-  last: number;
-  debit: Decimal;
-  credit: Decimal;
-  unreadable: boolean;
+  /** The rows whose figures the total adds. */
+  lines: readonly number[];
+  /** What the lines add, when every figure reads. */
+  sum: Decimal | undefined;
+  /** "de cargos", "de la columna saldo deudor": what the total adds, in words. */
+  words: string;
 }
 
-function pólizasOf(table: JournalTable, headerRow: number): { pólizas: Poliza[]; totals: TotalsLine[] } {
-  const sheet = table.model;
-  const read = labelReader();
-  // The totals line that closes the table lies just below it.
-  const end = table.end + 1;
-  const totalsRows = new Set<number>();
-  for (let row = table.start; row <= end; row++) {
-    const cell = cellAt(sheet, table.account, row);
-    if (cell && cell.formula === undefined && cell.value !== '' && isTotalsLabel(read(cell.value))) totalsRows.add(row);
+/**
+ * The formula that adds the lines of a total: SUM from the first line to the last, when every
+ * cell in between that holds something is a figure a sum takes (a number or a formula).
+ */
+export function totalFormula(total: Pick<ColumnTotal, 'sheet' | 'column' | 'lines'>): string | undefined {
+  if (total.lines.length === 0) return undefined;
+  const first = Math.min(...total.lines);
+  const last = Math.max(...total.lines);
+  for (let row = first; row <= last; row++) {
+    const cell = cellAt(total.sheet, total.column, row);
+    if (!isBlankCell(cell) && !isAmountCell(cell)) return undefined;
   }
-  const byTotals = totalsRows.size > 0;
-  const numbers = entryNumberColumn(table, headerRow);
-  let number = '';
-  type Running = { first: number; last: number; debit: Sum; credit: Sum; unreadable: boolean };
-  const parts: Poliza[] = [];
-  const totals: TotalsLine[] = [];
-  let open: Running | undefined;
-  // The lines since the previous totals line are whole pólizas: their sums are added as each closes.
-  let sinceTotals: { first: number; last: number; debit: Decimal; credit: Decimal; unreadable: boolean } | undefined;
-  const close = (totalsRow?: number) => {
-    if (open) {
-      const part: Poliza = { first: open.first, last: open.last, debit: open.debit.value(), credit: open.credit.value(), unreadable: open.unreadable, totalsRow };
-      parts.push(part);
-      if (sinceTotals) {
-        sinceTotals.last = part.last;
-        sinceTotals.debit = sinceTotals.debit.plus(part.debit);
-        sinceTotals.credit = sinceTotals.credit.plus(part.credit);
-        sinceTotals.unreadable ||= part.unreadable;
-      } else sinceTotals = { first: part.first, last: part.last, debit: part.debit, credit: part.credit, unreadable: part.unreadable };
+  const letters = columnLetters(total.column);
+  return `SUM(${letters}${first}:${letters}${last})`;
+}
+
+/**
+ * A written total against the lines it should add: a SUM whose range leaves lines out (named,
+ * with the corrected range offered), or a figure that is not their sum (with the formula
+ * offered). A blank total is a figure to give back, not a mistake.
+ */
+function judgeTotal(total: ColumnTotal, code: 'STUDENT_POLIZA_TOTAL' | 'STUDENT_COLUMN_TOTAL', found: FindingList): void {
+  const cell = cellAt(total.sheet, total.column, total.row);
+  if (isBlankCell(cell)) return;
+  const address = addressOf(total.column, total.row);
+  const proposal = totalFormula(total);
+  const range = cell!.formula === undefined ? null : COLUMN_RANGE_SUM.exec(cell!.formula.replace(/\s+/g, ''));
+  if (range && columnNumber(range[1]) === total.column && columnNumber(range[3]) === total.column) {
+    const first = Number(range[2]);
+    const last = Number(range[4]);
+    const missing = total.lines.filter((row) => row < first || row > last);
+    if (missing.length > 0) {
+      found.add(
+        'STUDENT_TOTAL_RANGE',
+        total.sheet.name,
+        address,
+        `La suma ${total.words} (=${cell!.formula}) deja fuera ${rowsText(missing)}: ${missing.length === 1 ? 'ese renglón no se suma' : 'esos renglones no se suman'}.`,
+        proposal,
+      );
     }
-    open = undefined;
-  };
-  for (let row = table.start; row <= end; row++) {
-    if (totalsRows.has(row)) {
-      close(row);
-      if (sinceTotals) totals.push({ row, ...sinceTotals });
-      sinceTotals = undefined;
-      continue;
-    }
-    const accountCell = cellAt(sheet, table.account, row);
-    const debitCell = cellAt(sheet, table.debit, row);
-    const creditCell = cellAt(sheet, table.credit, row);
-    const line = (writtenFigure(debitCell) || writtenFigure(creditCell)) && isAccountNameCell(accountCell, read) && !isAccountNameHeader(read(accountCell.value));
-    if (!line) {
-      // A sub-account's partial amount belongs to the póliza of its summary line; with entry
-      // numbers, only a new number starts a póliza.
-      const partial = table.partial !== undefined && isAmountCell(cellAt(sheet, table.partial, row));
-      if (!byTotals && !partial && numbers === undefined) close();
-      continue;
-    }
-    if (numbers !== undefined) {
-      const written = cellAt(sheet, numbers, row)?.value.trim() ?? '';
-      if (written !== '' && written !== number) {
-        close();
-        number = written;
-      }
-    }
-    open ??= { first: row, last: row, debit: new Sum(), credit: new Sum(), unreadable: false };
-    open.last = row;
-    for (const [cell, side] of [[debitCell, 'debit'], [creditCell, 'credit']] as const) {
-      if (!writtenFigure(cell)) continue;
-      const text = figureText(cell);
-      if (text === undefined) open.unreadable = true;
-      else open[side].add(text);
-    }
+    return;
   }
-  close();
-  if (byTotals || numbers !== undefined) return { pólizas: parts, totals };
-  // Without totals lines, a part that does not balance continues in the next one.
-  const joined: Poliza[] = [];
-  for (const part of parts) {
-    const previous = joined.at(-1);
-    if (previous && !previous.unreadable && !toCents(previous.debit).equals(toCents(previous.credit))) {
-      previous.last = part.last;
-      previous.debit = previous.debit.plus(part.debit);
-      previous.credit = previous.credit.plus(part.credit);
-      previous.unreadable ||= part.unreadable;
-    } else joined.push({ ...part });
-  }
-  return { pólizas: joined, totals };
+  const written = figureOf(cell);
+  if (written === undefined || total.sum === undefined || toCents(written).equals(toCents(total.sum))) return;
+  const lines = { first: Math.min(...total.lines), last: Math.max(...total.lines) };
+  const how = cell!.formula === undefined ? 'escrita' : `de la fórmula =${cell!.formula}`;
+  const suggestion = cell!.formula === undefined ? undefined : 'Corrige la fórmula para que sume exactamente esos renglones; puedes confirmar la fórmula propuesta.';
+  found.add(code, total.sheet.name, address, `La suma ${total.words} ${how} es ${money(written)}; los renglones que suma (${spanText(lines)}) dan ${money(total.sum)}.`, proposal, suggestion);
 }
 
 function checkPólizas(tables: ReadonlyMap<JournalTable, number>, found: FindingList): void {
   for (const [table, headerRow] of tables) {
     const sheet = table.model;
     const { pólizas, totals } = pólizasOf(table, headerRow);
-    const rowsOf = (part: { first: number; last: number }) => (part.first === part.last ? `la fila ${part.first}` : `las filas ${part.first} a ${part.last}`);
     for (const poliza of pólizas) {
       if (poliza.unreadable) continue;
-      const rows = rowsOf(poliza);
       if (!toCents(poliza.debit).equals(toCents(poliza.credit))) {
         const at = poliza.totalsRow !== undefined ? addressOf(table.account, poliza.totalsRow) : addressOf(table.account, poliza.last);
         found.add(
           'STUDENT_POLIZA_UNBALANCED',
           table.sheet,
           at,
-          `La póliza de ${rows} no cuadra: cargos ${money(poliza.debit)}, abonos ${money(poliza.credit)}, diferencia ${money(poliza.debit.minus(poliza.credit).abs())}.`,
+          `La póliza de ${spanText(poliza)} no cuadra: cargos ${money(poliza.debit)}, abonos ${money(poliza.credit)}, diferencia ${money(poliza.debit.minus(poliza.credit).abs())}.`,
         );
       }
     }
     for (const line of totals) {
-      if (line.unreadable) continue;
-      for (const [column, sum, words] of [[table.debit, line.debit, 'cargos'], [table.credit, line.credit, 'abonos']] as const) {
-        const written = figureOf(cellAt(sheet, column, line.row));
-        if (written === undefined || toCents(written).equals(toCents(sum))) continue;
-        found.add(
-          'STUDENT_POLIZA_TOTAL',
-          table.sheet,
-          addressOf(column, line.row),
-          `La suma de ${words} escrita es ${money(written)}; los renglones que suma (${rowsOf(line)}) dan ${money(sum)}.`,
-        );
+      for (const [column, sum, words] of [[table.debit, line.debit, 'de cargos'], [table.credit, line.credit, 'de abonos']] as const) {
+        judgeTotal({ sheet, column, row: line.row, lines: line.rows, sum: line.unreadable ? undefined : sum, words }, 'STUDENT_POLIZA_TOTAL', found);
       }
     }
   }
-}
-
-const ENTRY_NUMBER = /^(?:(?:no|num|numero)(?: de)? )?(?:poliza|asiento)$|^(?:no|num|numero)$/;
-
-/**
- * The column of póliza numbers, headed "Póliza", "No.", "Número de póliza" or "Asiento" in the
- * header row or the row above; only when some number stands on more than one line, since a
- * column that numbers every line is a line counter, not the póliza's number.
- */
-function entryNumberColumn(table: JournalTable, headerRow: number): number | undefined {
-  const sheet = table.model;
-  const own = new Set([table.account, table.code, table.partial, table.debit, table.credit]);
-  for (let column = 1; column <= Math.max(table.debit, table.credit) + 6; column++) {
-    if (own.has(column)) continue;
-    const headed = [headerRow, headerRow - 1].some((row) => {
-      const cell = cellAt(sheet, column, row);
-      return cell !== undefined && cell.formula === undefined && ENTRY_NUMBER.test(normalizeLabel(cell.value));
-    });
-    if (!headed) continue;
-    let previous = '';
-    for (let row = table.start; row <= table.end; row++) {
-      const value = cellAt(sheet, column, row)?.value.trim() ?? '';
-      if (value !== '' && value === previous) return column;
-      if (value !== '') previous = value;
-    }
-  }
-  return undefined;
 }
 
 const PAIRS: { debit: ColumnRole; credit: ColumnRole; words: string }[] = [
