@@ -57,7 +57,9 @@ function accountBlockAt(rows: SheetRows, row: number, trialBalance: boolean): Ac
   const found = accountHeader(sheet, header, row);
   if (!found) return undefined;
   const account = found.account;
-  const end = blockEnd(sheet, row, account.column, rows.lastRow);
+  const code = firstCodeHeader(header) ?? found.codes;
+  // "Sumas iguales" is written under the codes as often as under the names.
+  const end = blockEnd(sheet, row, account.column, rows.lastRow, code?.column);
   const block: AccountBlock = {
     sheet: sheet.name,
     model: sheet,
@@ -70,7 +72,6 @@ function accountBlockAt(rows: SheetRows, row: number, trialBalance: boolean): Ac
     ambiguous: false,
     trialBalance,
   };
-  const code = firstCodeHeader(header) ?? found.codes;
   if (code) block.code = code.column;
 
   // A group label such as "Saldos" usually spans its columns from the leftmost one.

@@ -23,7 +23,7 @@ function balanceFormula(block: AccountBlock, row: number, side: Side, debit: Acc
   const sheet = block.model;
   const at = (role: ColumnRole) => (block[role] === undefined ? undefined : cellAt(sheet, block[role]!, row));
   const hasOpening = block.openingDebit !== undefined || block.openingCredit !== undefined;
-  if (hasOpening && !(isAmountCell(at('openingDebit')) && isAmountCell(at('openingCredit')))) return undefined;
+  if (hasOpening && !openingReads(block, row)) return undefined;
   const movementsTyped = isAmountCell(at('movementDebit')) && isAmountCell(at('movementCredit'));
   if (!movementsTyped && !(debit && credit)) return undefined;
   // A movement cell holding text such as "-" would make the balance an error value.
@@ -37,6 +37,25 @@ function balanceFormula(block: AccountBlock, row: number, side: Side, debit: Acc
   const OD = addressOf(block.openingDebit!, row);
   const OC = addressOf(block.openingCredit!, row);
   return side === 'debit' ? `MAX(0,(${OD}-${OC})+(${D}-${C}))` : `MAX(0,-(${OD}-${OC})-(${D}-${C}))`;
+}
+
+/**
+ * Whether a row's opening balance is written: both opening cells are figures, or one is and the
+ * other is blank (a balance has one side), or both are blank in a table whose other rows write
+ * their openings (the account opened at nothing). A table whose openings are all blank has them
+ * still to be filled in: the balance is then not proved.
+ */
+function openingReads(block: AccountBlock, row: number): boolean {
+  const sheet = block.model;
+  const cells = (r: number) => [block.openingDebit, block.openingCredit].map((column) => (column === undefined ? undefined : cellAt(sheet, column, r)));
+  const own = cells(row);
+  if (own.some((cell) => !isBlankCell(cell) && !isAmountCell(cell))) return false;
+  if (own.some((cell) => isAmountCell(cell))) return true;
+  if (block.openingDebit === undefined || block.openingCredit === undefined) return false;
+  for (let r = block.start; r <= block.end; r++) {
+    if (r !== row && isAccountNameCell(cellAt(sheet, block.account, r)) && cells(r).some((cell) => isAmountCell(cell))) return true;
+  }
+  return false;
 }
 
 /** Blank movement and balance cells of the account rows of one ledger or trial-balance table. */

@@ -107,13 +107,25 @@ describe('ledger and trial-balance tables linked to the journal', () => {
       },
     },
     {
-      name: 'opening balance missing: the balance is asked for',
+      name: 'an opening written on one side: the other side is nothing, and the balance follows',
       sheets: {
         Diario: simpleJournal(),
         Balaza: table({
           5: [null, 'Saldo anterior', null, 'Movimientos', null, 'Saldos'],
           6: ['Cuenta', 'Debe', 'Haber', 'Debe', 'Haber', 'Deudor', 'Acreedor'],
           7: ['Bancos', 200],
+        }),
+      },
+      expected: { 'Balaza!D7': BANCOS_DEBIT, 'Balaza!E7': BANCOS_CREDIT, 'Balaza!F7': 'MAX(0,(B7-C7)+(D7-E7))', 'Balaza!G7': 'MAX(0,-(B7-C7)-(D7-E7))' },
+    },
+    {
+      name: 'no opening written in the whole table: the balances are asked for',
+      sheets: {
+        Diario: simpleJournal(),
+        Balaza: table({
+          5: [null, 'Saldo anterior', null, 'Movimientos', null, 'Saldos'],
+          6: ['Cuenta', 'Debe', 'Haber', 'Debe', 'Haber', 'Deudor', 'Acreedor'],
+          7: ['Bancos'],
         }),
       },
       expected: { 'Balaza!D7': BANCOS_DEBIT, 'Balaza!E7': BANCOS_CREDIT, 'Balaza!F7': null, 'Balaza!G7': null },

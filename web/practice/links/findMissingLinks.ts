@@ -1,16 +1,23 @@
 import { cellPosition } from '../formulas/cellAddress';
 import { scanReferences } from '../formulas/references';
 import type { SheetModel, WorkbookModel } from '../workbookModel';
-import { findAccountBlocks } from './accountBlocks';
+import { columnLetters } from '../formulas/cellAddress';
+import { findAccountBlocks, type AccountBlock } from './accountBlocks';
+import { addressOf, cellAt, isAccountNameCell, isBlankCell } from './cellTests';
+import { closingLines } from './closingEntries';
+import type { JournalTable } from './journalBlocks';
+import type { JournalRow } from './journalRows';
+import { pólizasOf } from './polizas';
+import { tableTotalsRow, takenBeforeClosing, totalFormula } from './studentFigures';
 import { buildAccountLink, indexJournal, type JournalIndex } from './accountLink';
 import { blockProposals } from './blockLinks';
 import { contains, createCellRanges, referenceRectangle, type CellRanges } from './cellRanges';
 import { createInsertionCheck } from './insertionCheck';
 import { findJournalBlocks } from './journalBlocks';
 import { findJournalRows } from './journalRows';
-import { normalizeLabel, sheetRoles } from './labels';
+import { normalizeLabel, sheetRoles, type Side } from './labels';
 import { outsideLineLabels } from './outsideLines';
-import { LINK_TEXTS, type LinkProposal } from './linkProposal';
+import { LINK_TEXTS, totalCellText, type LinkProposal } from './linkProposal';
 import { ProposalList } from './proposalList';
 import { statementProposals, trialBalanceLines } from './statementLinks';
 import { tAccountProposals } from './tAccounts';
@@ -24,6 +31,64 @@ export interface JournalReading {
 export function readJournal(workbook: WorkbookModel, ranges: CellRanges = createCellRanges(workbook)): JournalReading {
   const rows = findJournalRows(ranges, findJournalBlocks(workbook));
   return { ranges, journal: indexJournal(rows, outsideLineLabels(workbook, rows)) };
+}
+
+/** Whether the closing entries move an account, by its name or code. */
+function movedBy(closing: ReadonlySet<JournalRow>, name: string, code: string | undefined): boolean {
+  const wanted = normalizeLabel(name);
+  const wantedCode = normalizeLabel(code ?? '');
+  for (const row of closing) {
+    if (normalizeLabel(row.account.value) === wanted) return true;
+    if (wantedCode !== '' && row.code !== undefined && normalizeLabel(row.code.value) === wantedCode) return true;
+  }
+  return false;
+}
+
+/** Blank cells of a totals line: the sum of the lines above it, when every one of them reads as a figure. */
+function totalProposal(sheet: SheetModel, column: number, row: number, lines: readonly number[], label: string): LinkProposal | undefined {
+  if (!isBlankCell(cellAt(sheet, column, row)) || lines.length === 0) return undefined;
+  const proposal: LinkProposal = { sheet: sheet.name, address: addressOf(column, row), code: 'STUDENT_MISSING_LINK', ...totalCellText(label, columnLetters(column)) };
+  const formula = totalFormula({ sheet, column, lines });
+  if (formula !== undefined) {
+    proposal.formula = formula;
+    proposal.source = `${sheet.name}!${formula.slice(4, -1)}`;
+  }
+  return proposal;
+}
+
+/** The blank cells of the totals line below a ledger or trial-balance table. */
+function blockTotalProposals(block: AccountBlock): LinkProposal[] {
+  const row = tableTotalsRow(block);
+  if (row === undefined || block.ambiguous) return [];
+  const lines: number[] = [];
+  for (let r = block.start; r <= block.end; r++) if (isAccountNameCell(cellAt(block.model, block.account, r))) lines.push(r);
+  const label = cellAt(block.model, block.account, row)?.value || 'Sumas iguales';
+  const proposals: LinkProposal[] = [];
+  for (const role of COLUMN_ROLES) {
+    const column = block[role];
+    const proposal = column === undefined ? undefined : totalProposal(block.model, column, row, lines, label);
+    if (proposal) proposals.push(proposal);
+  }
+  return proposals;
+}
+
+const COLUMN_ROLES = ['openingDebit', 'openingCredit', 'movementDebit', 'movementCredit', 'balanceDebit', 'balanceCredit'] as const;
+
+/** The blank cells of the pólizas' totals lines: each adds the lines since the previous one. */
+function journalTotalProposals(reading: JournalReading): LinkProposal[] {
+  const proposals: LinkProposal[] = [];
+  const tables = new Map<JournalTable, number>();
+  for (const row of reading.journal.rows) if (!tables.has(row.journal.table)) tables.set(row.journal.table, row.journal.row);
+  for (const [table, headerRow] of tables) {
+    for (const line of pólizasOf(table, headerRow).totals) {
+      const label = cellAt(table.model, table.account, line.row)?.value || (table.indent === undefined ? '' : cellAt(table.model, table.indent, line.row)?.value) || 'Sumas iguales';
+      for (const column of [table.debit, table.credit]) {
+        const proposal = totalProposal(table.model, column, line.row, line.rows, label);
+        if (proposal) proposals.push(proposal);
+      }
+    }
+  }
+  return proposals;
 }
 
 /** Whether a formula reads one of the given cells (by position, so blank cells count too). */
@@ -83,15 +148,23 @@ export function findMissingLinks(workbook: WorkbookModel, reading: JournalReadin
   }
 
   const blocks = findAccountBlocks(workbook);
+  const closing = closingLines(reading);
   for (const block of blocks) {
     // A blank cell is asked about only when the workbook holds something that could fill it: a
     // journal, or for a trial balance a ledger table. A trial balance exported on its own leaves
     // accounts without movement blank, and those are not questions.
     const sourced = journal.rows.length > 0 || (block.trialBalance && blocks.some((other) => other !== block && !other.trialBalance));
-    for (const p of blockProposals(block, (name, side, code) => buildAccountLink(journal, name, side, code))) {
+    // A trial balance that may have been taken before the closing entries gets no link for an
+    // account those entries move: the whole journal's total would be the wrong figure.
+    const beforeClosing = block.trialBalance && closing.size > 0 ? takenBeforeClosing(block, reading, closing) : false;
+    const link = (name: string, side: Side, code: string | undefined) =>
+      beforeClosing !== false && movedBy(closing, name, code) ? undefined : buildAccountLink(journal, name, side, code);
+    for (const p of blockProposals(block, link)) {
       if (sourced || p.code !== 'STUDENT_MISSING_LINK') list.add(p);
     }
+    for (const p of blockTotalProposals(block)) list.add(p);
   }
+  for (const p of journalTotalProposals(reading)) list.add(p);
 
   const journalNames = new Set(journal.rows.map((row) => normalizeLabel(row.account.value)));
   const lines = trialBalanceLines(blocks);

@@ -67,6 +67,14 @@ export function blockCellText(account: string, column: string, side: 'debit' | '
   };
 }
 
+/** A blank cell of a totals line ("Sumas iguales", "Totales") that adds the column above it. */
+export function totalCellText(label: string, column: string) {
+  return {
+    message: `${label.trim()}: la columna ${column} no tiene importe ni fórmula.`,
+    suggestion: 'Indicar el rango que suma este total; solo se propone la suma cuando todos sus renglones se leen como importes.',
+  };
+}
+
 export function statementCellText(label: string) {
   return { message: fill(LINK_TEXTS.statementCell.message, { label: label.trim() }), suggestion: LINK_TEXTS.statementCell.suggestion };
 }

@@ -9,9 +9,12 @@ import { readJournal, type JournalReading } from './findMissingLinks';
 import type { JournalTable } from './journalBlocks';
 import { isTotalsLabel, normalizeLabel, sheetRoles, type Side } from './labels';
 import { findTAccounts } from './tAccounts';
-import { accountNature } from './natures';
+import { accountKind, usualNature } from './natures';
 import { figureOf, figureText } from './figures';
 import { pólizasOf, toCents } from './polizas';
+import { closingLines } from './closingEntries';
+import type { JournalRow } from './journalRows';
+import { labelReader } from './labels';
 
 // The accounting of the student's own figures, beyond formulas: pólizas that do not balance,
 // a trial balance that does not square, figures typed by hand that disagree with the journal,
@@ -185,6 +188,20 @@ const PAIRS: { debit: ColumnRole; credit: ColumnRole; words: string }[] = [
   { debit: 'balanceDebit', credit: 'balanceCredit', words: 'los saldos' },
 ];
 
+/**
+ * The totals line just below a ledger or trial-balance table ("Sumas iguales", "Totales"), its
+ * words written in the account column or in any column before the first figure column.
+ */
+export function tableTotalsRow(block: AccountBlock): number | undefined {
+  const row = block.end + 1;
+  const figures = Math.min(...(['openingDebit', 'openingCredit', 'movementDebit', 'movementCredit', 'balanceDebit', 'balanceCredit'] as const).map((role) => block[role] ?? Infinity));
+  for (let column = 1; column < Math.min(figures, block.account + 3); column++) {
+    const cell = cellAt(block.model, column, row);
+    if (cell !== undefined && cell.formula === undefined && isTotalsLabel(normalizeLabel(cell.value))) return row;
+  }
+  return undefined;
+}
+
 /** Rows of a table that carry an account. */
 function accountRows(block: AccountBlock): { row: number; account: CellRecord; code?: string }[] {
   const rows: { row: number; account: CellRecord; code?: string }[] = [];
@@ -200,9 +217,9 @@ function checkTrialBalance(block: AccountBlock, found: FindingList): void {
   const sheet = block.model;
   const rows = accountRows(block);
   if (rows.length === 0) return;
-  const totalsRow = block.end + 1;
-  const totalsCell = cellAt(sheet, block.account, totalsRow);
-  const hasTotalsRow = totalsCell !== undefined && isTotalsLabel(normalizeLabel(totalsCell.value));
+  const totalsRow = tableTotalsRow(block);
+  const hasTotalsRow = totalsRow !== undefined;
+  const sums = new Map<number, Decimal | undefined>();
   for (const pair of PAIRS) {
     const debitColumn = block[pair.debit];
     const creditColumn = block[pair.credit];
@@ -220,6 +237,8 @@ function checkTrialBalance(block: AccountBlock, found: FindingList): void {
       if (d) debit = debit.plus(d);
       if (c) credit = credit.plus(c);
     }
+    sums.set(debitColumn, readable ? debit : undefined);
+    sums.set(creditColumn, readable ? credit : undefined);
     if (!readable || toCents(debit).equals(toCents(credit))) continue;
     const at = hasTotalsRow ? addressOf(debitColumn, totalsRow) : addressOf(debitColumn, block.row);
     found.add(
@@ -228,6 +247,13 @@ function checkTrialBalance(block: AccountBlock, found: FindingList): void {
       at,
       `La balanza no cuadra en ${pair.words}: deudor ${money(debit)}, acreedor ${money(credit)}, diferencia ${money(debit.minus(credit).abs())}.`,
     );
+  }
+
+  if (totalsRow !== undefined) {
+    for (const [column, sum] of sums) {
+      const heading = cellAt(sheet, column, block.row)?.value.trim() ?? '';
+      judgeTotal({ sheet, column, row: totalsRow, lines: rows.map((r) => r.row), sum, words: `de la columna ${heading}` }, 'STUDENT_COLUMN_TOTAL', found);
+    }
   }
 
   // Each row's balance from its movements (and opening) on the right side.
@@ -254,7 +280,12 @@ function checkTrialBalance(block: AccountBlock, found: FindingList): void {
   }
 }
 
-function checkTypedFigures(block: AccountBlock, reading: JournalReading, found: FindingList): void {
+/**
+ * Typed movements of a ledger or trial-balance table against the journal's totals. A trial
+ * balance may be taken before the closing entries: when its figures agree with the journal
+ * without them more often than with them, it is judged against the journal without them.
+ */
+function checkTypedFigures(block: AccountBlock, reading: JournalReading, closing: ReadonlySet<JournalRow>, found: FindingList): void {
   if (block.adjustmentScope) return;
   const sheet = block.model;
   const where = block.trialBalance ? 'en la balanza' : 'en el mayor';
@@ -262,6 +293,7 @@ function checkTypedFigures(block: AccountBlock, reading: JournalReading, found: 
     { role: 'movementDebit', side: 'debit' },
     { role: 'movementCredit', side: 'credit' },
   ];
+  const figures: { address: string; account: string; side: Side; written: Decimal; whole?: Decimal; before?: Decimal; source: string; link?: string }[] = [];
   for (const { row, account, code } of accountRows(block)) {
     for (const { role, side } of roles) {
       const column = block[role];
@@ -269,17 +301,55 @@ function checkTypedFigures(block: AccountBlock, reading: JournalReading, found: 
       const cell = cellAt(sheet, column, row);
       if (!isTyped(cell)) continue;
       const link = buildAccountLink(reading.journal, account.value, side, code);
-      const total = link && journalTotal(reading.journal, account.value, side, code);
-      const written = figureOf(cell)!;
-      if (!link || total === undefined || toCents(total).equals(toCents(written))) continue;
-      found.add(
-        'STUDENT_FIGURE_MISMATCH',
-        block.sheet,
-        addressOf(column, row),
-        `${account.value.trim()} · ${side === 'debit' ? 'Debe' : 'Haber'}: ${money(written)} ${where}; el diario suma ${money(total)} (${link.source}).`,
-      );
+      const whole = journalTotal(reading.journal, account.value, side, code);
+      if (whole === undefined) continue;
+      const before = closing.size > 0 && block.trialBalance ? journalTotal(reading.journal, account.value, side, code, closing) : whole;
+      figures.push({ address: addressOf(column, row), account: account.value.trim(), side, written: figureOf(cell)!, whole, before, source: link?.source ?? journalSource(reading, account.value), link: link?.formula });
     }
   }
+  const misses = (key: 'whole' | 'before') => figures.filter((f) => f[key] === undefined || !toCents(f[key]!).equals(toCents(f.written))).length;
+  const key = closing.size > 0 && block.trialBalance && misses('before') < misses('whole') ? 'before' : 'whole';
+  for (const figure of figures) {
+    const total = figure[key];
+    if (total === undefined || toCents(total).equals(toCents(figure.written))) continue;
+    const journal = key === 'before' ? 'el diario, antes de los asientos de cierre, suma' : 'el diario suma';
+    found.add(
+      'STUDENT_FIGURE_MISMATCH',
+      block.sheet,
+      figure.address,
+      `${figure.account} · ${figure.side === 'debit' ? 'Debe' : 'Haber'}: ${money(figure.written)} ${where}; ${journal} ${money(total)} (${figure.source}).`,
+      key === 'whole' ? figure.link : undefined,
+    );
+  }
+}
+
+/** The journal sheets that hold an account's lines, in words, for a figure no formula can add. */
+function journalSource(reading: JournalReading, account: string): string {
+  const read = labelReader();
+  const name = read(account);
+  const sheets = [...new Set(reading.journal.rows.filter((row) => read(row.account.value) === name).map((row) => row.journal.sheet))];
+  return sheets.join(', ');
+}
+
+/** Whether a trial balance was taken before the closing entries, as its figures tell; nothing when they do not tell. */
+export function takenBeforeClosing(block: AccountBlock, reading: JournalReading, closing: ReadonlySet<JournalRow>): boolean | undefined {
+  if (closing.size === 0) return false;
+  let before = 0;
+  let whole = 0;
+  for (const { row, account, code } of accountRows(block)) {
+    for (const [role, side] of [['movementDebit', 'debit'], ['movementCredit', 'credit']] as const) {
+      const column = block[role];
+      const cell = column === undefined ? undefined : cellAt(block.model, column, row);
+      if (!isTyped(cell)) continue;
+      const written = toCents(figureOf(cell)!);
+      const all = journalTotal(reading.journal, account.value, side, code);
+      const open = journalTotal(reading.journal, account.value, side, code, closing);
+      if (all === undefined || open === undefined || toCents(all).equals(toCents(open))) continue;
+      if (toCents(open).equals(written)) before++;
+      if (toCents(all).equals(written)) whole++;
+    }
+  }
+  return before === whole ? undefined : before > whole;
 }
 
 /** T-accounts whose movements are typed: each side's sum against the journal's total. */
@@ -319,7 +389,7 @@ function checkNatures(block: AccountBlock, found: FindingList): void {
   if (block.balanceDebit === undefined || block.balanceCredit === undefined) return;
   const sheet = block.model;
   for (const { row, account } of accountRows(block)) {
-    const nature = accountNature(account.value);
+    const nature = usualNature(account.value);
     if (nature === undefined) continue;
     const contrary = nature === 'debit' ? block.balanceCredit : block.balanceDebit;
     const figure = figureOf(cellAt(sheet, contrary, row));
@@ -347,9 +417,10 @@ export function checkStudentFigures(workbook: WorkbookModel, reading: JournalRea
   for (const row of reading.journal.rows) if (!tables.has(row.journal.table)) tables.set(row.journal.table, row.journal.row);
   checkPólizas(tables, found);
   checkTAccounts(workbook, reading, found);
+  const closing = closingLines(reading);
   for (const block of findAccountBlocks(workbook)) {
     if (block.ambiguous) continue;
-    checkTypedFigures(block, reading, found);
+    checkTypedFigures(block, reading, closing, found);
     if (block.trialBalance) checkTrialBalance(block, found);
     if (block.trialBalance) checkNatures(block, found);
   }
