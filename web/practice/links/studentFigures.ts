@@ -13,6 +13,7 @@ import { accountKind, usualNature } from './natures';
 import { figureOf, figureText } from './figures';
 import { pólizasOf, toCents } from './polizas';
 import { closingLines } from './closingEntries';
+import { checkStatements } from './statementChecks';
 import type { JournalRow } from './journalRows';
 import { labelReader } from './labels';
 
@@ -30,6 +31,8 @@ export type StudentCheckCode =
   | 'STUDENT_FIGURE_MISMATCH'
   | 'STUDENT_CONTRARY_BALANCE'
   | 'STUDENT_TOTAL_RANGE'
+  | 'STUDENT_STATEMENT_MISMATCH'
+  | 'STUDENT_STATEMENT_SIGN'
   | 'STUDENT_COLUMN_TOTAL';
 
 const CHECKS: Record<StudentCheckCode, { severity: Severity; suggestion: string }> = {
@@ -52,6 +55,14 @@ const CHECKS: Record<StudentCheckCode, { severity: Severity; suggestion: string 
   STUDENT_FIGURE_MISMATCH: {
     severity: 'error',
     suggestion: 'Corrige el importe o vincúlalo con una fórmula al diario; no se reescribe tu cifra sin que lo confirmes.',
+  },
+  STUDENT_STATEMENT_MISMATCH: {
+    severity: 'error',
+    suggestion: 'Toma la cifra del saldo de la cuenta en la balanza, o vincúlala con una fórmula; no se reescribe tu cifra sin que lo confirmes.',
+  },
+  STUDENT_STATEMENT_SIGN: {
+    severity: 'error',
+    suggestion: 'Resta los costos y gastos en el subtotal; puedes confirmar la fórmula propuesta. No se reescribe sin tu confirmación.',
   },
   STUDENT_TOTAL_RANGE: {
     severity: 'error',
@@ -138,7 +149,8 @@ function judgeTotal(total: ColumnTotal, code: 'STUDENT_POLIZA_TOTAL' | 'STUDENT_
   if (range && columnNumber(range[1]) === total.column && columnNumber(range[3]) === total.column) {
     const first = Number(range[2]);
     const last = Number(range[4]);
-    const missing = total.lines.filter((row) => row < first || row > last);
+    // Only lines with a figure in this column matter: a credit line has nothing under Debe.
+    const missing = total.lines.filter((row) => (row < first || row > last) && !isBlankCell(cellAt(total.sheet, total.column, row)));
     if (missing.length > 0) {
       found.add(
         'STUDENT_TOTAL_RANGE',
@@ -418,11 +430,13 @@ export function checkStudentFigures(workbook: WorkbookModel, reading: JournalRea
   checkPólizas(tables, found);
   checkTAccounts(workbook, reading, found);
   const closing = closingLines(reading);
-  for (const block of findAccountBlocks(workbook)) {
+  const blocks = findAccountBlocks(workbook);
+  for (const block of blocks) {
     if (block.ambiguous) continue;
     checkTypedFigures(block, reading, closing, found);
     if (block.trialBalance) checkTrialBalance(block, found);
     if (block.trialBalance) checkNatures(block, found);
   }
+  for (const statement of checkStatements(workbook, blocks)) found.add(statement.code, statement.sheet, statement.cell, statement.message, statement.proposal);
   return found.items;
 }
