@@ -1,9 +1,8 @@
-import type { JournalReading } from './findMissingLinks';
+import { readingPólizas, type JournalReading } from './findMissingLinks';
 import type { JournalTable } from './journalBlocks';
 import type { JournalRow } from './journalRows';
 import { labelReader } from './labels';
 import { accountKind } from './natures';
-import { pólizasOf } from './polizas';
 
 const EQUITY = /^(?:capital|utilidades (?:retenidas|acumuladas)|resultados? de ejercicios anteriores|reserva legal)/;
 
@@ -14,6 +13,10 @@ const EQUITY = /^(?:capital|utilidades (?:retenidas|acumuladas)|resultados? de e
  * balance may rightly be taken before them. Empty when the journal ends otherwise.
  */
 export function closingLines(reading: JournalReading): Set<JournalRow> {
+  return (reading.closing ??= findClosingLines(reading));
+}
+
+function findClosingLines(reading: JournalReading): Set<JournalRow> {
   const rows = reading.journal.rows;
   const tables: { table: JournalTable; headerRow: number }[] = [];
   for (const row of rows) if (!tables.some((t) => t.table === row.journal.table)) tables.push({ table: row.journal.table, headerRow: row.journal.row });
@@ -23,7 +26,7 @@ export function closingLines(reading: JournalReading): Set<JournalRow> {
   const closing = new Set<JournalRow>();
   for (let t = tables.length - 1; t >= 0; t--) {
     const { table, headerRow } = tables[t];
-    const { pólizas } = pólizasOf(table, headerRow);
+    const { pólizas } = readingPólizas(reading, table, headerRow);
     for (let p = pólizas.length - 1; p >= 0; p--) {
       const lines = pólizas[p].rows.map((row) => byCell.get(`${table.sheet}\u0000${row}`)).filter((row): row is JournalRow => row !== undefined);
       const names = lines.map((line) => read(line.account.value));

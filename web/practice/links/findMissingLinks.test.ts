@@ -256,9 +256,10 @@ describe('statements', () => {
     });
   });
 
-  it('reports a statement with no account line and no link to another sheet', () => {
-    const found = links({ Diario: simpleJournal(), 'Balance general': { A1: 'Balance general', A5: 'Activo', B5: 100 } });
-    expect(found).toEqual([{ sheet: 'Balance general', address: '', code: 'STUDENT_REPORT_LAYOUT', ...LINK_TEXTS.statementWithoutLinks }]);
+  it('reports a statement with no account line and no link to another sheet, when there is a trial balance to link to', () => {
+    const found = links({ Diario: simpleJournal(), Balanza: balance(['Caja']), 'Balance general': { A1: 'Balance general', A5: 'Activo', B5: 100 } });
+    expect(found.filter((p) => p.sheet === 'Balance general')).toEqual([{ sheet: 'Balance general', address: '', code: 'STUDENT_REPORT_LAYOUT', ...LINK_TEXTS.statementWithoutLinks }]);
+    expect(links({ Diario: simpleJournal(), 'Balance general': { A1: 'Balance general', A5: 'Activo', B5: 100 } })).toEqual([]);
     expect(links({ Diario: simpleJournal(), 'Balance general': { A5: 'Activo', B5: '=Diario!B5' } })).toEqual([]);
   });
 });

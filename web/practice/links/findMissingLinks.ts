@@ -5,7 +5,7 @@ import { columnLetters } from '../formulas/cellAddress';
 import { findAccountBlocks, type AccountBlock } from './accountBlocks';
 import { addressOf, cellAt, isAccountNameCell, isBlankCell } from './cellTests';
 import { closingLines } from './closingEntries';
-import type { JournalTable } from './journalBlocks';
+import type { JournalBlock, JournalTable } from './journalBlocks';
 import type { JournalRow } from './journalRows';
 import { pólizasOf } from './polizas';
 import { tableTotalsRow, takenBeforeClosing, totalFormula } from './studentFigures';
@@ -22,15 +22,36 @@ import { ProposalList } from './proposalList';
 import { statementProposals, trialBalanceLines } from './statementLinks';
 import { tAccountProposals } from './tAccounts';
 
-/** The journal of a workbook, read once for every link that is built from it. */
+/**
+ * The journal of a workbook, read once for every link and check that is built from it, with
+ * what is derived from it on first use (its pólizas, its closing entries, the other tables).
+ * A reading belongs to one unchanged model.
+ */
 export interface JournalReading {
   ranges: CellRanges;
   journal: JournalIndex;
+  blocks: readonly JournalBlock[];
+  pólizas: Map<JournalTable, ReturnType<typeof pólizasOf>>;
+  closing?: Set<JournalRow>;
+  accountBlocks?: AccountBlock[];
 }
 
 export function readJournal(workbook: WorkbookModel, ranges: CellRanges = createCellRanges(workbook)): JournalReading {
-  const rows = findJournalRows(ranges, findJournalBlocks(workbook));
-  return { ranges, journal: indexJournal(rows, outsideLineLabels(workbook, rows)) };
+  const blocks = findJournalBlocks(workbook);
+  const rows = findJournalRows(ranges, blocks);
+  return { ranges, journal: indexJournal(rows, outsideLineLabels(workbook, rows, blocks)), blocks, pólizas: new Map() };
+}
+
+/** The pólizas of a journal table, read once per reading. */
+export function readingPólizas(reading: JournalReading, table: JournalTable, headerRow: number): ReturnType<typeof pólizasOf> {
+  let found = reading.pólizas.get(table);
+  if (!found) reading.pólizas.set(table, (found = pólizasOf(table, headerRow)));
+  return found;
+}
+
+/** The ledger and trial-balance tables of the reading's workbook, found once. */
+export function readingAccountBlocks(workbook: WorkbookModel, reading: JournalReading): AccountBlock[] {
+  return (reading.accountBlocks ??= findAccountBlocks(workbook, reading.blocks));
 }
 
 /** Whether the closing entries move an account, by its name or code. */
@@ -80,7 +101,7 @@ function journalTotalProposals(reading: JournalReading): LinkProposal[] {
   const tables = new Map<JournalTable, number>();
   for (const row of reading.journal.rows) if (!tables.has(row.journal.table)) tables.set(row.journal.table, row.journal.row);
   for (const [table, headerRow] of tables) {
-    for (const line of pólizasOf(table, headerRow).totals) {
+    for (const line of readingPólizas(reading, table, headerRow).totals) {
       const label = cellAt(table.model, table.account, line.row)?.value || (table.indent === undefined ? '' : cellAt(table.model, table.indent, line.row)?.value) || 'Sumas iguales';
       for (const column of [table.debit, table.credit]) {
         const proposal = totalProposal(table.model, column, line.row, line.rows, label);
@@ -147,7 +168,7 @@ export function findMissingLinks(workbook: WorkbookModel, reading: JournalReadin
     for (const p of tAccountProposals(sheet, (title, side) => buildAccountLink(journal, title, side))) list.add(p);
   }
 
-  const blocks = findAccountBlocks(workbook);
+  const blocks = readingAccountBlocks(workbook, reading);
   const closing = closingLines(reading);
   for (const block of blocks) {
     // A blank cell is asked about only when the workbook holds something that could fill it: a

@@ -1,9 +1,9 @@
 import { cellPosition } from '../formulas/cellAddress';
 import type { CellRecord, WorkbookModel } from '../workbookModel';
 import { isAmountCell, isBlankCell } from './cellTests';
-import type { JournalTable } from './journalBlocks';
+import type { JournalBlock, JournalTable } from './journalBlocks';
 import type { JournalRow } from './journalRows';
-import { labelReader, sheetRoles } from './labels';
+import { labelReader, sheetRoles, titleRole } from './labels';
 
 /**
  * Whether cells of one row, left to right, read as a line: an amount with a label before it.
@@ -50,11 +50,11 @@ function holds(sorted: readonly number[], value: number): boolean {
  * recognised), so the accounts it names are not linked. Texts are normalised; the set is empty
  * when every line lies inside a table.
  */
-export function outsideLineLabels(workbook: WorkbookModel, lines: readonly JournalRow[]): Set<string> {
+export function outsideLineLabels(workbook: WorkbookModel, lines: readonly JournalRow[], blocks: readonly JournalBlock[]): Set<string> {
   const labels = new Set<string>();
   const read = labelReader();
   for (const sheet of workbook.sheets) {
-    if (!sheetRoles(sheet.name).journal) continue;
+    if (!blocks.some((block) => block.model === sheet) && !sheetRoles(sheet.name).journal) continue;
     const tables: JournalTable[] = [];
     const lineRows: number[] = [];
     for (const line of lines) {
@@ -71,8 +71,13 @@ export function outsideLineLabels(workbook: WorkbookModel, lines: readonly Journ
     let ownUpTo = 0;
     let cells: CellRecord[] = [];
     let columns: number[] = [];
+    // Below the title of a trial balance, ledger or statement written on the journal's sheet,
+    // lines are that table's, up to the next journal table.
+    let otherTable = false;
     const judge = () => {
       if (cells.length === 0) return;
+      if (!inTable && cells.some((cell) => cell.formula === undefined && /\p{L}/u.test(cell.value) && (titleRole(cell.value) ?? 'journal') !== 'journal')) otherTable = true;
+      if (otherTable && !inTable) return;
       if (!isSorted(columns)) {
         const order = columns.map((_, i) => i).sort((x, y) => columns[x] - columns[y]);
         cells = order.map((i) => cells[i]);
@@ -87,6 +92,7 @@ export function outsideLineLabels(workbook: WorkbookModel, lines: readonly Journ
         current = row;
         const table = tables.find((t) => row >= t.start && row <= t.end);
         inTable = table !== undefined;
+        if (inTable) otherTable = false;
         ownUpTo = table && holds(lineRows, row) ? Math.max(table.account, table.indent ?? 0, table.code ?? 0, table.partial ?? 0, table.debit, table.credit) : 0;
         cells = [];
         columns = [];

@@ -102,7 +102,8 @@ export function statementProposals(
       proposals.push(proposal);
     }
   }
-  if (blanks === 0 && !refersToAnotherSheet(sheet, findSheet)) {
+  // Without a trial balance in the workbook there is nothing a statement should be linked to.
+  if (blanks === 0 && lines.size > 0 && !refersToAnotherSheet(sheet, findSheet)) {
     proposals.push({ sheet: sheet.name, address: '', code: 'STUDENT_REPORT_LAYOUT', ...LINK_TEXTS.statementWithoutLinks });
   }
   return proposals;

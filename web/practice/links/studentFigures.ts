@@ -2,16 +2,16 @@ import { Decimal } from '../../shared/decimal';
 import type { Finding, Severity } from '../checks/findings';
 import type { CellRecord, SheetModel, WorkbookModel } from '../workbookModel';
 import { columnLetters, columnNumber } from '../formulas/cellAddress';
-import { findAccountBlocks, type AccountBlock, type ColumnRole } from './accountBlocks';
+import { type AccountBlock, type ColumnRole } from './accountBlocks';
 import { buildAccountLink, journalTotal } from './accountLink';
 import { addressOf, cellAt, isAccountNameCell, isAmountCell, isBlankCell } from './cellTests';
-import { readJournal, type JournalReading } from './findMissingLinks';
+import { readingAccountBlocks, readingPólizas, readJournal, type JournalReading } from './findMissingLinks';
 import type { JournalTable } from './journalBlocks';
 import { isTotalsLabel, normalizeLabel, sheetRoles, type Side } from './labels';
 import { findTAccounts } from './tAccounts';
-import { accountKind, usualNature } from './natures';
+import { usualNature } from './natures';
 import { figureOf, figureText } from './figures';
-import { pólizasOf, toCents } from './polizas';
+import { toCents } from './polizas';
 import { closingLines } from './closingEntries';
 import { checkStatements } from './statementChecks';
 import type { JournalRow } from './journalRows';
@@ -170,10 +170,10 @@ function judgeTotal(total: ColumnTotal, code: 'STUDENT_POLIZA_TOTAL' | 'STUDENT_
   found.add(code, total.sheet.name, address, `La suma ${total.words} ${how} es ${money(written)}; los renglones que suma (${spanText(lines)}) dan ${money(total.sum)}.`, proposal, suggestion);
 }
 
-function checkPólizas(tables: ReadonlyMap<JournalTable, number>, found: FindingList): void {
+function checkPólizas(reading: JournalReading, tables: ReadonlyMap<JournalTable, number>, found: FindingList): void {
   for (const [table, headerRow] of tables) {
     const sheet = table.model;
-    const { pólizas, totals } = pólizasOf(table, headerRow);
+    const { pólizas, totals } = readingPólizas(reading, table, headerRow);
     for (const poliza of pólizas) {
       if (poliza.unreadable) continue;
       if (!toCents(poliza.debit).equals(toCents(poliza.credit))) {
@@ -427,10 +427,10 @@ export function checkStudentFigures(workbook: WorkbookModel, reading: JournalRea
   // Each table with the header row of its first part.
   const tables = new Map<JournalTable, number>();
   for (const row of reading.journal.rows) if (!tables.has(row.journal.table)) tables.set(row.journal.table, row.journal.row);
-  checkPólizas(tables, found);
+  checkPólizas(reading, tables, found);
   checkTAccounts(workbook, reading, found);
   const closing = closingLines(reading);
-  const blocks = findAccountBlocks(workbook);
+  const blocks = readingAccountBlocks(workbook, reading);
   for (const block of blocks) {
     if (block.ambiguous) continue;
     checkTypedFigures(block, reading, closing, found);
