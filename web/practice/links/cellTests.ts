@@ -1,5 +1,6 @@
 import { columnLetters } from '../formulas/cellAddress';
 import type { CellRecord, SheetModel } from '../workbookModel';
+import { readAmountText } from './amountText';
 import { isTotalsLabel, normalizeLabel } from './labels';
 
 // The few questions asked of single cells everywhere in the link inference.
@@ -37,4 +38,10 @@ export function cellAt(sheet: SheetModel, column: number, row: number): CellReco
 
 export function addressOf(column: number, row: number): string {
   return columnLetters(column) + row;
+}
+
+/** An amount, or a figure typed as text in a form students write amounts ("$ 1,500.00", "21.361,95"). */
+export function isFigureCell(cell: CellRecord | undefined): boolean {
+  if (isAmountCell(cell)) return true;
+  return cell !== undefined && cell.formula === undefined && /\d/.test(cell.value) && readAmountText(cell.value) !== undefined;
 }

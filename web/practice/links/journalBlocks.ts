@@ -1,6 +1,6 @@
 import type { SheetModel, WorkbookModel } from '../workbookModel';
 import type { CellRecord } from '../workbookModel';
-import { cellAt, isAccountNameCell, isAmountCell, isBlankCell } from './cellTests';
+import { cellAt, isAccountNameCell, isBlankCell, isFigureCell } from './cellTests';
 import {
   isAccountCodeHeader,
   isAccountNameHeader,
@@ -189,7 +189,7 @@ function lastColumn(columns: JournalColumns): number {
 /** A line of the journal in these columns: a typed account name and an amount on a side or in Parcial. */
 export function isJournalLine(sheet: SheetModel, columns: JournalColumns, row: number): boolean {
   if (!accountCellOf(sheet, columns, row)) return false;
-  const amountIn = (column: number | undefined) => column !== undefined && isAmountCell(cellAt(sheet, column, row));
+  const amountIn = (column: number | undefined) => column !== undefined && isFigureCell(cellAt(sheet, column, row));
   return amountIn(columns.debit) || amountIn(columns.credit) || amountIn(columns.partial);
 }
 

@@ -1,6 +1,6 @@
 import { cellPosition } from '../formulas/cellAddress';
 import type { CellRecord, WorkbookModel } from '../workbookModel';
-import { isAmountCell, isBlankCell } from './cellTests';
+import { isBlankCell, isFigureCell } from './cellTests';
 import type { JournalBlock, JournalTable } from './journalBlocks';
 import type { JournalRow } from './journalRows';
 import { labelReader, sheetRoles, titleRole } from './labels';
@@ -14,7 +14,7 @@ import { labelReader, sheetRoles, titleRole } from './labels';
 function readsAsLine(cells: readonly CellRecord[], labelledByWords: boolean): boolean {
   let labelled = false;
   for (const cell of cells) {
-    if (isAmountCell(cell)) {
+    if (isFigureCell(cell)) {
       if (labelled) return true;
       if (!labelledByWords) labelled = true;
     } else if (labelledByWords ? /\p{L}/u.test(cell.value) : /[\p{L}\p{N}]/u.test(cell.value)) labelled = true;
