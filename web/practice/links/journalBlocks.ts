@@ -1,5 +1,6 @@
 import type { SheetModel, WorkbookModel } from '../workbookModel';
 import type { CellRecord } from '../workbookModel';
+import { cellPosition } from '../formulas/cellAddress';
 import { cellAt, isAccountNameCell, isBlankCell, isFigureCell } from './cellTests';
 import {
   isAccountCodeHeader,
@@ -79,7 +80,10 @@ const EXTRA_COLUMNS = 6;
  */
 export function blockEnd(sheet: SheetModel, headerRow: number, accountColumn: number, lastRow: number, indent?: number): number {
   const read = labelReader();
+  const titles = titleRows(sheet);
   for (let row = headerRow + 1; row <= lastRow; row++) {
+    // The title of another table ("Balanza de comprobación", "Estado de resultados") ends this one.
+    if (titles.has(row)) return row - 1;
     const cell = cellAt(sheet, accountColumn, row);
     if (cell === undefined || cell.value === '') {
       // "Sumas iguales" written under the indented credit names closes the póliza too.
@@ -91,6 +95,35 @@ export function blockEnd(sheet: SheetModel, headerRow: number, accountColumn: nu
     if (isTotalsLabel(label) || isAccountNameHeader(label)) return row - 1;
   }
   return lastRow;
+}
+
+const TITLE_ROWS_OF = new WeakMap<SheetModel, Set<number>>();
+
+/**
+ * The rows of a sheet that title a table: a short text that names a journal, ledger, trial
+ * balance or statement, in a row without any figure. Found in one pass and kept per sheet;
+ * the review only ever fills blank cells, which never makes or unmakes a title.
+ */
+export function titleRows(sheet: SheetModel): Set<number> {
+  let rows = TITLE_ROWS_OF.get(sheet);
+  if (rows) return rows;
+  const titled = new Set<number>();
+  const figured = new Set<number>();
+  // Journals repeat the same few account names on every line: each text is judged once.
+  const titles = new Map<string, boolean>();
+  for (const cell of sheet.cells.values()) {
+    if (cell.value === '' && cell.formula === undefined) continue;
+    const { row } = cellPosition(cell.address);
+    if (isFigureCell(cell)) figured.add(row);
+    else if (cell.formula === undefined && cell.value.length <= 80) {
+      let title = titles.get(cell.value);
+      if (title === undefined) titles.set(cell.value, (title = /\p{L}/u.test(cell.value) && titleRole(cell.value) !== undefined));
+      if (title) titled.add(row);
+    }
+  }
+  rows = new Set([...titled].filter((row) => !figured.has(row)));
+  TITLE_ROWS_OF.set(sheet, rows);
+  return rows;
 }
 
 export interface HeaderCells {
