@@ -30,16 +30,26 @@ export interface AccountBlock extends Partial<Record<ColumnRole, number>> {
 const ACCOUNT_HEADER_ROWS = 150;
 const GROUP_WORDS = /sald|movim|(?:^| )sumas?(?: |$)|inicial|anterior|apertura|(?:^| )mov(?: |$)/;
 const OPENING = /inicial|anterior|apertura/;
-const ADJUSTMENT = /(?:^| )(?:sin ajustes|con ajustes|ajustad[oa]s?)(?: |$)/;
+// "Sin ajustes" and "con ajustes" tell two kinds of figures wherever they are written; "ajustada"
+// or "ajustes" only over the figure columns (a title "Balanza ajustada" names one kind).
+const TWO_KINDS = /(?:^| )(?:sin ajustes?|con ajustes?)(?: |$)/;
+const ADJUSTMENT = /(?:^| )(?:ajustes|ajustad[oa]s?)(?: |$)/;
 
 function roleOf(kind: 'opening' | 'movement' | 'balance', side: Side): ColumnRole {
   return `${kind}${side === 'debit' ? 'Debit' : 'Credit'}` as ColumnRole;
 }
 
-function mentionsAdjustment(rows: SheetRows, from: number, to: number): boolean {
+/**
+ * Whether the table's figure columns are headed as before and after adjustments ("Sin ajustes",
+ * "Ajustes", "Con ajustes"): only words over its figure columns count, so a title such as
+ * "Balanza de comprobación ajustada" names an adjusted balance, not two kinds of figures.
+ */
+function mentionsAdjustment(rows: SheetRows, from: number, to: number, firstFigureColumn: number): boolean {
   for (let row = Math.max(1, from); row <= to; row++) {
     for (const placed of rows.row(row)) {
-      if (placed.cell.value !== '' && ADJUSTMENT.test(normalizeLabel(placed.cell.value))) return true;
+      if (placed.cell.value === '') continue;
+      const label = normalizeLabel(placed.cell.value);
+      if (TWO_KINDS.test(label) || (placed.column >= firstFigureColumn && ADJUSTMENT.test(label))) return true;
     }
   }
   return false;
@@ -68,7 +78,7 @@ function accountBlockAt(rows: SheetRows, row: number, trialBalance: boolean): Ac
     end,
     account: account.column,
     accountHeaderRow: account.row,
-    adjustmentScope: mentionsAdjustment(rows, row - 4, Math.max(end, row)),
+    adjustmentScope: mentionsAdjustment(rows, row - 4, Math.max(end, row), Math.min(...sides.map((side) => side.column))),
     ambiguous: false,
     trialBalance,
   };

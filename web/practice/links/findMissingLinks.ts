@@ -34,6 +34,30 @@ export interface JournalReading {
   pólizas: Map<JournalTable, ReturnType<typeof pólizasOf>>;
   closing?: Set<JournalRow>;
   accountBlocks?: AccountBlock[];
+  /** Readings of one exercise's journal, by the first row of the trial balance or ledger that takes it. */
+  exercises?: Map<AccountBlock, JournalReading>;
+}
+
+/**
+ * The journal a ledger or trial-balance table is taken from. A sheet that holds two exercises,
+ * one below the other (pólizas, then their trial balance, then the next pólizas and theirs),
+ * gives each table the journal tables written between the previous table and itself; any other
+ * table takes the whole journal.
+ */
+export function exerciseReading(reading: JournalReading, blocks: readonly AccountBlock[], block: AccountBlock): JournalReading {
+  const tables = [...new Set(reading.blocks.filter((b) => b.model === block.model).map((b) => b.table))];
+  if (tables.length < 2) return reading;
+  const previousEnd = Math.max(0, ...blocks.filter((b) => b.model === block.model && b.end < block.row).map((b) => b.end));
+  const own = tables.filter((table) => table.start > previousEnd && table.end < block.row);
+  if (own.length === 0 || own.length === tables.length) return reading;
+  reading.exercises ??= new Map();
+  let scoped = reading.exercises.get(block);
+  if (!scoped) {
+    const rows = reading.journal.rows.filter((row) => own.includes(row.journal.table));
+    scoped = { ranges: reading.ranges, journal: indexJournal(rows, reading.journal.strays), blocks: reading.blocks.filter((b) => own.includes(b.table)), pólizas: reading.pólizas };
+    reading.exercises.set(block, scoped);
+  }
+  return scoped;
 }
 
 export function readJournal(workbook: WorkbookModel, ranges: CellRanges = createCellRanges(workbook)): JournalReading {
@@ -169,7 +193,6 @@ export function findMissingLinks(workbook: WorkbookModel, reading: JournalReadin
   }
 
   const blocks = readingAccountBlocks(workbook, reading);
-  const closing = closingLines(reading);
   for (const block of blocks) {
     // A blank cell is asked about only when the workbook holds something that could fill it: a
     // journal, or for a trial balance a ledger table. A trial balance exported on its own leaves
@@ -177,9 +200,11 @@ export function findMissingLinks(workbook: WorkbookModel, reading: JournalReadin
     const sourced = journal.rows.length > 0 || (block.trialBalance && blocks.some((other) => other !== block && !other.trialBalance));
     // A trial balance that may have been taken before the closing entries gets no link for an
     // account those entries move: the whole journal's total would be the wrong figure.
-    const beforeClosing = block.trialBalance && closing.size > 0 ? takenBeforeClosing(block, reading, closing) : false;
+    const exercise = exerciseReading(reading, blocks, block);
+    const closing = closingLines(exercise);
+    const beforeClosing = block.trialBalance && closing.size > 0 ? takenBeforeClosing(block, exercise, closing) : false;
     const link = (name: string, side: Side, code: string | undefined) =>
-      beforeClosing !== false && movedBy(closing, name, code) ? undefined : buildAccountLink(journal, name, side, code);
+      beforeClosing !== false && movedBy(closing, name, code) ? undefined : buildAccountLink(exercise.journal, name, side, code);
     for (const p of blockProposals(block, link)) {
       if (sourced || p.code !== 'STUDENT_MISSING_LINK') list.add(p);
     }

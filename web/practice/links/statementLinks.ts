@@ -74,10 +74,12 @@ export function statementProposals(
 ): LinkProposal[] {
   const proposals: LinkProposal[] = [];
   let blanks = 0;
+  let accountLines = 0;
   for (const cell of sheet.cells.values()) {
     if (cell.formula !== undefined || isBlankCell(cell)) continue;
     const name = normalizeLabel(cell.value);
     if (!journalNames.has(name)) continue;
+    if (lines.has(name)) accountLines++;
     const { column, row } = cellPosition(cell.address);
     for (const header of sideColumns(sheet, column, row)) {
       if (!isBlankCell(cellAt(sheet, header.column, row))) continue;
@@ -103,7 +105,9 @@ export function statementProposals(
     }
   }
   // Without a trial balance in the workbook there is nothing a statement should be linked to.
-  if (blanks === 0 && lines.size > 0 && !refersToAnotherSheet(sheet, findSheet)) {
+  // A statement whose account lines are the trial balance's accounts has its figures checked
+  // against their balances; the note is for one whose lines cannot be told.
+  if (blanks === 0 && accountLines === 0 && lines.size > 0 && !refersToAnotherSheet(sheet, findSheet)) {
     proposals.push({ sheet: sheet.name, address: '', code: 'STUDENT_REPORT_LAYOUT', ...LINK_TEXTS.statementWithoutLinks });
   }
   return proposals;

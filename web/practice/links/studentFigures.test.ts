@@ -84,10 +84,11 @@ describe('trial balances and typed figures', () => {
 
   it.each<[string, Record<number, (CellSpec | null)[]>, string[]]>([
     ['a trial balance that agrees with the journal', { 5: ['Bancos', 900, 0, 900, 0], 6: ['Capital', 0, 900, 0, 900] }, []],
+    // The side contrary to the account's nature is named first; the other cell still disagrees with the movements.
     ['a balance on the wrong side of its movements', { 5: ['Bancos', 900, 0, 0, 900], 6: ['Capital', 0, 900, 900, 0] }, [
+      'STUDENT_CONTRARY_BALANCE Balanza de comprobación!E5',
+      'STUDENT_CONTRARY_BALANCE Balanza de comprobación!D6',
       'STUDENT_BALANCE_MISMATCH Balanza de comprobación!D5',
-      'STUDENT_BALANCE_MISMATCH Balanza de comprobación!E5',
-      'STUDENT_BALANCE_MISMATCH Balanza de comprobación!D6',
       'STUDENT_BALANCE_MISMATCH Balanza de comprobación!E6',
     ]],
     ['blank cells, asked about elsewhere, never read as zero', { 5: ['Bancos', null, null, 900, 0], 6: ['Capital', 0, 900] }, []],

@@ -5,7 +5,7 @@ import { columnLetters, columnNumber } from '../formulas/cellAddress';
 import { type AccountBlock, type ColumnRole } from './accountBlocks';
 import { buildAccountLink, journalTotal } from './accountLink';
 import { addressOf, cellAt, isAccountNameCell, isAmountCell, isBlankCell } from './cellTests';
-import { readingAccountBlocks, readingPólizas, readJournal, type JournalReading } from './findMissingLinks';
+import { exerciseReading, readingAccountBlocks, readingPólizas, readJournal, type JournalReading } from './findMissingLinks';
 import type { JournalTable } from './journalBlocks';
 import { isTotalsLabel, normalizeLabel, sheetRoles, type Side } from './labels';
 import { findTAccounts } from './tAccounts';
@@ -429,13 +429,14 @@ export function checkStudentFigures(workbook: WorkbookModel, reading: JournalRea
   for (const row of reading.journal.rows) if (!tables.has(row.journal.table)) tables.set(row.journal.table, row.journal.row);
   checkPólizas(reading, tables, found);
   checkTAccounts(workbook, reading, found);
-  const closing = closingLines(reading);
   const blocks = readingAccountBlocks(workbook, reading);
   for (const block of blocks) {
     if (block.ambiguous) continue;
-    checkTypedFigures(block, reading, closing, found);
-    if (block.trialBalance) checkTrialBalance(block, found);
+    const exercise = exerciseReading(reading, blocks, block);
+    checkTypedFigures(block, exercise, closingLines(exercise), found);
+    // A balance in the column contrary to the account's nature says more than "not its movements".
     if (block.trialBalance) checkNatures(block, found);
+    if (block.trialBalance) checkTrialBalance(block, found);
   }
   for (const statement of checkStatements(workbook, blocks)) found.add(statement.code, statement.sheet, statement.cell, statement.message, statement.proposal);
   return found.items;
