@@ -20,7 +20,7 @@ import { outsideLineLabels } from './outsideLines';
 import { LINK_TEXTS, totalCellText, type LinkProposal } from './linkProposal';
 import { ProposalList } from './proposalList';
 import { statementProposals, trialBalanceLines } from './statementLinks';
-import { tAccountProposals } from './tAccounts';
+import { tAccountBalances, tAccountProposals } from './tAccounts';
 
 /**
  * The journal of a workbook, read once for every link and check that is built from it, with
@@ -190,6 +190,18 @@ export function findMissingLinks(workbook: WorkbookModel, reading: JournalReadin
   for (const sheet of workbook.sheets) {
     if (!sheetRoles(sheet.name).ledger) continue;
     for (const p of tAccountProposals(sheet, (title, side) => buildAccountLink(journal, title, side))) list.add(p);
+    for (const balance of tAccountBalances(sheet)) {
+      if (!isBlankCell(sheet.cells.get(balance.address))) continue;
+      list.add({
+        sheet: sheet.name,
+        address: balance.address,
+        code: 'STUDENT_MISSING_LINK',
+        formula: balance.formula,
+        source: `${sheet.name}!${balance.formula.replace('-', ' − ')}`,
+        message: `Mayor de ${balance.account.title.value.trim()}: falta el saldo (${balance.label}).`,
+        suggestion: 'Restar las sumas de los dos lados del esquema de mayor; el saldo queda del lado que indica su renglón.',
+      });
+    }
   }
 
   const blocks = readingAccountBlocks(workbook, reading);

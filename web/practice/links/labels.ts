@@ -170,6 +170,8 @@ export function titleRole(text: string): TableRole | undefined {
   const label = normalizeLabel(text);
   if (label === "" || label.split(" ").length > 14) return undefined;
   const roles = rolesOfLabel(label);
+  // A practice's own title names all it asks for ("registro en el diario y esquemas de mayor"): no table's.
+  if (roles.journal && (roles.ledger || roles.trialBalance || roles.statement)) return undefined;
   // The trial balance's own words come first: "Balanza de comprobación del libro mayor".
   if (roles.trialBalance) return 'trialBalance';
   if (roles.statement) return 'statement';

@@ -131,13 +131,16 @@ export function pólizasOf(table: JournalTable, headerRow: number): { pólizas: 
     }
     for (const column of separators) {
       const written = cellAt(sheet, column, row)?.value.trim() ?? '';
-      if (written === '' || written === marks.get(column)) continue;
-      if (marks.has(column) || open) {
+      // A mark starts a póliza unless the line before carried the same one (a date written on
+      // every line); two pólizas of the same day each start with the date.
+      const previous = marks.get(column);
+      marks.set(column, written);
+      if (written === '' || (written === previous && open !== undefined && !pause)) continue;
+      if (open) {
         close();
         joinable = false;
         pause = false;
       }
-      marks.set(column, written);
     }
     if (pause) {
       close();

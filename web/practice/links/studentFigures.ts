@@ -8,7 +8,7 @@ import { addressOf, cellAt, isAccountNameCell, isAmountCell, isBlankCell } from 
 import { exerciseReading, readingAccountBlocks, readingPólizas, readJournal, type JournalReading } from './findMissingLinks';
 import type { JournalTable } from './journalBlocks';
 import { isTotalsLabel, normalizeLabel, sheetRoles, type Side } from './labels';
-import { findTAccounts } from './tAccounts';
+import { findTAccounts, tAccountBalances } from './tAccounts';
 import { usualNature } from './natures';
 import { figureOf, figureText } from './figures';
 import { toCents } from './polizas';
@@ -364,6 +364,30 @@ export function takenBeforeClosing(block: AccountBlock, reading: JournalReading,
   return before === whole ? undefined : before > whole;
 }
 
+/** The balance typed under a T-account ("S.D. 1,500") against the difference of its totals. */
+function checkTAccountBalances(workbook: WorkbookModel, found: FindingList): void {
+  for (const sheet of workbook.sheets) {
+    if (!sheetRoles(sheet.name).ledger) continue;
+    for (const balance of tAccountBalances(sheet)) {
+      const cell = sheet.cells.get(balance.address);
+      if (!isTyped(cell)) continue;
+      const debit = figureOf(cellAt(sheet, balance.account.column, balance.account.totalRow));
+      const credit = figureOf(cellAt(sheet, balance.account.column + 1, balance.account.totalRow));
+      if (debit === undefined || credit === undefined) continue;
+      const expected = balance.side === 'debit' ? debit.minus(credit) : credit.minus(debit);
+      const written = figureOf(cell)!;
+      if (toCents(expected).equals(toCents(written))) continue;
+      found.add(
+        'STUDENT_BALANCE_MISMATCH',
+        sheet.name,
+        balance.address,
+        `${balance.account.title.value.trim()}: el saldo escrito (${balance.label}) es ${money(written)}; las sumas del esquema dan ${money(expected)}.`,
+        balance.formula,
+      );
+    }
+  }
+}
+
 /** T-accounts whose movements are typed: each side's sum against the journal's total. */
 function checkTAccounts(workbook: WorkbookModel, reading: JournalReading, found: FindingList): void {
   for (const sheet of workbook.sheets) {
@@ -429,6 +453,7 @@ export function checkStudentFigures(workbook: WorkbookModel, reading: JournalRea
   for (const row of reading.journal.rows) if (!tables.has(row.journal.table)) tables.set(row.journal.table, row.journal.row);
   checkPólizas(reading, tables, found);
   checkTAccounts(workbook, reading, found);
+  checkTAccountBalances(workbook, found);
   const blocks = readingAccountBlocks(workbook, reading);
   for (const block of blocks) {
     if (block.ambiguous) continue;

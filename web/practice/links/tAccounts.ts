@@ -87,3 +87,26 @@ export function tAccountProposals(sheet: SheetModel, link: (title: string, side:
   }
   return proposals;
 }
+
+const BALANCE_LABEL = /^(?:s ?d|saldo deudor|s ?a|saldo acreedor)$/;
+
+/**
+ * The balance row under a T-account's totals ("S.D." or "S.A." written beside it): its side is
+ * the one the label names, and its figure the difference of the two totals. A row labelled only
+ * "Saldo" does not say its side and is left to the student.
+ */
+export function tAccountBalances(sheet: SheetModel): { account: TAccount; address: string; formula: string; side: Side; label: string }[] {
+  const found: { account: TAccount; address: string; formula: string; side: Side; label: string }[] = [];
+  for (const account of findTAccounts(sheet)) {
+    const row = account.totalRow + 1;
+    const labelCell = cellAt(sheet, account.column - 1, row);
+    const label = labelCell === undefined || labelCell.formula !== undefined ? '' : normalizeLabel(labelCell.value);
+    if (!BALANCE_LABEL.test(label)) continue;
+    const side: Side = /^(?:s ?d|saldo deudor)$/.test(label) ? 'debit' : 'credit';
+    const debit = addressOf(account.column, account.totalRow);
+    const credit = addressOf(account.column + 1, account.totalRow);
+    const at = side === 'debit' ? account.column : account.column + 1;
+    found.push({ account, address: addressOf(at, row), formula: side === 'debit' ? `${debit}-${credit}` : `${credit}-${debit}`, side, label: labelCell!.value.trim() });
+  }
+  return found;
+}
