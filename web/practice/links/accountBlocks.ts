@@ -21,6 +21,9 @@ export interface AccountBlock extends Partial<Record<ColumnRole, number>> {
   code?: number;
   /** The table separates figures before and after adjustments. */
   adjustmentScope: boolean;
+  /** One signed column of the balance (debit positive) and of the opening, where the table has no pair. */
+  balanceNet?: number;
+  openingNet?: number;
   /** Two columns claim the same role. */
   ambiguous: boolean;
   /** The block lies on a trial-balance sheet. */
@@ -101,8 +104,19 @@ function accountBlockAt(rows: SheetRows, row: number, trialBalance: boolean): Ac
     if (block[role] !== undefined) block.ambiguous = true;
     else block[role] = heading.column;
   }
+  // One column for a balance, signed ("Saldo", "Saldo final"; "Saldo inicial" for the opening),
+  // where the table has no pair of columns for it.
+  for (const placed of rows.row(row)) {
+    const label = normalizeLabel(placed.cell.value);
+    if (placed.cell.formula !== undefined || readSideHeader(label)) continue;
+    if (NET_OPENING.test(label) && block.openingDebit === undefined && block.openingCredit === undefined) block.openingNet ??= placed.column;
+    else if (NET_BALANCE.test(label) && block.balanceDebit === undefined && block.balanceCredit === undefined) block.balanceNet ??= placed.column;
+  }
   return block;
 }
+
+const NET_OPENING = /^saldos? (?:inicial|iniciales|anterior|de apertura)$/;
+const NET_BALANCE = /^saldos?(?: (?:final|finales|actual|al cierre))?$/;
 
 /** Whether the account names of a table are each written once, as a trial balance lists them. */
 function listsEachAccountOnce(block: AccountBlock): boolean {

@@ -3,6 +3,8 @@ import type { AccountBlock, ColumnRole } from './accountBlocks';
 import type { AccountLink } from './accountLink';
 import { addressOf, cellAt, isAccountNameCell, isAmountCell, isBlankCell } from './cellTests';
 import type { Side } from './labels';
+import { Decimal } from '../../shared/decimal';
+import { figureOf } from './figures';
 import { blockCellText, LINK_TEXTS, type LinkProposal } from './linkProposal';
 
 export type AccountLinker = (name: string, side: Side, code: string | undefined) => AccountLink | undefined;
@@ -92,8 +94,66 @@ export function blockProposals(block: AccountBlock, link: AccountLinker): LinkPr
       proposals.push(proposal);
     }
   }
+  proposals.push(...netBalanceProposals(block, link));
   if (block.trialBalance && accounts === 0) {
     proposals.push({ sheet: block.sheet, address: addressOf(block.account, block.start), code: 'STUDENT_ACCOUNT_LAYOUT', ...LINK_TEXTS.trialBalanceWithoutAccounts });
+  }
+  return proposals;
+}
+
+/**
+ * Whether a table's signed balance column reads debit minus credit: no row shows a figure that
+ * is its movements' balance with the sign turned (a credit balance written positive). A table
+ * with no written balance reads so too, as such columns are kept.
+ */
+function signedDebitFirst(block: AccountBlock): boolean {
+  const sheet = block.model;
+  for (let row = block.start; row <= block.end; row++) {
+    if (!isAccountNameCell(cellAt(sheet, block.account, row))) continue;
+    const read = (column: number | undefined) => (column === undefined ? new Decimal(0) : figureOf(cellAt(sheet, column, row)));
+    const written = read(block.balanceNet);
+    const figures = [read(block.openingNet), read(block.movementDebit), read(block.movementCredit)];
+    if (written === undefined || figures.some((f) => f === undefined)) continue;
+    const [opening, debit, credit] = figures as Decimal[];
+    const net = opening.plus(debit).minus(credit);
+    if (!net.isZero() && written.equals(net.neg())) return false;
+  }
+  return true;
+}
+
+/** Blank cells of a signed balance column: opening plus debits minus credits. */
+function netBalanceProposals(block: AccountBlock, link: AccountLinker): LinkProposal[] {
+  if (block.balanceNet === undefined || block.ambiguous || block.adjustmentScope) return [];
+  const sheet = block.model;
+  const signed = signedDebitFirst(block);
+  const proposals: LinkProposal[] = [];
+  for (let row = block.start; row <= block.end; row++) {
+    const account = cellAt(sheet, block.account, row);
+    if (!isAccountNameCell(account) || !isBlankCell(cellAt(sheet, block.balanceNet, row))) continue;
+    const code = block.code !== undefined ? cellAt(sheet, block.code, row)?.value : undefined;
+    const term = (role: 'movementDebit' | 'movementCredit', side: Side) => {
+      const column = block[role];
+      if (column !== undefined) {
+        const cell = cellAt(sheet, column, row);
+        // A blank movement is filled by its own link first; text would make the balance an error.
+        return isAmountCell(cell) || isBlankCell(cell) ? addressOf(column, row) : undefined;
+      }
+      return link(account.value, side, code)?.formula;
+    };
+    const debit = term('movementDebit', 'debit');
+    const credit = term('movementCredit', 'credit');
+    const openingCell = block.openingNet === undefined ? undefined : cellAt(sheet, block.openingNet, row);
+    const opening = block.openingNet === undefined ? undefined : isAmountCell(openingCell) ? addressOf(block.openingNet, row) : null;
+    const proposal: LinkProposal = {
+      sheet: block.sheet,
+      address: addressOf(block.balanceNet, row),
+      code: 'STUDENT_MISSING_LINK',
+      ...blockCellText(account.value, columnLetters(block.balanceNet), 'debit', false),
+    };
+    if (signed && debit !== undefined && credit !== undefined && opening !== null) {
+      proposal.formula = `${opening === undefined ? '' : `${opening}+`}${debit}-${credit}`;
+    }
+    proposals.push(proposal);
   }
   return proposals;
 }
