@@ -39,7 +39,9 @@ describe('real-forms fixtures', () => {
   });
 
   it.each(forms.map((f) => [f.name, f] as const))('%s: the complete copy holds every derived figure of its truth', (_, f) => {
-    const wrong = [...f.truth.derived].filter(([k, amount]) => !valueOf(f.clean, k)?.equals(amount)).map(([k, amount]) => `${k}: ${valueOf(f.clean, k)} ≠ ${amount}`);
+    // An empty side of a T-account is a figure of 0 that nobody writes.
+    const shown = (k: string, amount: string) => valueOf(f.clean, k) ?? (amount === '0' ? new Decimal(0) : undefined);
+    const wrong = [...f.truth.derived].filter(([k, amount]) => !shown(k, amount)?.equals(amount)).map(([k, amount]) => `${k}: ${valueOf(f.clean, k)} ≠ ${amount}`);
     expect(wrong).toEqual([]);
     for (const e of f.truth.erased) expect(f.truth.derived.get(e.figure), e.figure).toBe(e.amount);
   });

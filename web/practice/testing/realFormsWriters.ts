@@ -572,7 +572,9 @@ export function writeTAccounts(draft: FixtureDraft, style: TAccountStyle, entrie
     for (const [side, letters] of [['debit', debit], ['credit', credit]] as const) {
       sheet.set(`${letters}${sumRow}`, formula(`SUM(${letters}${first}:${letters}${last})`));
       draft.derived.set(key(style.sheet, `${letters}${sumRow}`), sums[side].toString());
-      if (cells[side].length > 0) {
+      // A side without movements stays empty; a link written into it must give 0.
+      if (cells[side].length === 0) draft.derived.set(key(style.sheet, `${letters}${first}`), '0');
+      else {
         draft.erasures.push({
           figure: key(style.sheet, `${letters}${sumRow}`),
           amount: sums[side].toString(),
