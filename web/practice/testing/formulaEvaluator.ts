@@ -1,5 +1,6 @@
 import { Decimal } from '../../shared/decimal';
 import { cellPosition, columnLetters } from '../formulas/cellAddress';
+import type { WorkbookModel } from '../workbookModel';
 
 // A tiny spreadsheet calculator for test workbooks: the few functions students' practices and
 // the review's links use (SUM, SUMIF, MAX, MIN, ABS), the four operations, cell and range
@@ -82,13 +83,27 @@ export function calculator(source: (sheet: string, address: string) => Source, s
   const numbers = (arg: Arg): Decimal[] =>
     isRange(arg) ? arg.addresses.map((a) => value(arg.sheet, a)).filter((v): v is Decimal => v instanceof Decimal) : [numberOf(arg)];
 
+  /**
+   * SUMIF's test of one value: a number criterion matches that number (or the same text), "<>"
+   * negates, and in a text criterion "*" and "?" are wildcards that "~" makes literal; case is
+   * ignored, as spreadsheets do.
+   */
   const matches = (v: Value, criterion: Value): boolean => {
-    if (criterion instanceof Decimal) return v instanceof Decimal && v.equals(criterion);
-    const text = (criterion ?? '').replace(/^=/, '');
-    if (text.startsWith('<>')) return !matches(v, text.slice(2));
-    const literal = text.replace(/~([~*?])/g, '$1');
-    if (v instanceof Decimal) return /^[+-]?\d+(?:\.\d+)?$/.test(literal) && v.equals(literal);
-    return (v ?? '').toLowerCase() === literal.toLowerCase() && !(v === undefined && literal !== '');
+    if (criterion instanceof Decimal) return (v instanceof Decimal && v.equals(criterion)) || (typeof v === 'string' && v.trim() === criterion.toString());
+    let wanted = criterion ?? '';
+    const negate = wanted.startsWith('<>');
+    if (negate) wanted = wanted.slice(2);
+    else if (wanted.startsWith('=')) wanted = wanted.slice(1);
+    let result: boolean;
+    if (/^[+-]?\d+(?:\.\d+)?$/.test(wanted)) result = (v instanceof Decimal && v.equals(wanted)) || v === wanted;
+    else if (typeof v !== 'string') result = wanted === '' && v === undefined;
+    else {
+      const pattern = wanted.replace(/~([~*?])|([*?])|([.+^${}()|[\]\\/-])/g, (_, literal: string, wild: string, special: string) =>
+        literal ? `\\${literal}` : wild ? (wild === '*' ? '[\\s\\S]*' : '[\\s\\S]') : `\\${special}`,
+      );
+      result = new RegExp(`^${pattern}$`, 'iu').test(v);
+    }
+    return negate ? !result : result;
   };
 
   function evaluate(formula: string, sheet: string): Value {
@@ -183,4 +198,23 @@ export function calculator(source: (sheet: string, address: string) => Source, s
   }
 
   return { value, evaluate };
+}
+
+/**
+ * A calculator over a workbook as the reader gives it: formulas (or, first, the extra formulas
+ * given by sheet!address, as if written), typed numbers and texts.
+ */
+export function workbookCalculator(workbook: WorkbookModel, extra: ReadonlyMap<string, string> = new Map()) {
+  const byName = new Map(workbook.sheets.map((s) => [s.name.toLowerCase(), s]));
+  return calculator(
+    (sheet, address): Source => {
+      const cell = byName.get(sheet.toLowerCase())?.cells.get(address);
+      const formula = extra.get(`${sheet}!${address}`) ?? cell?.formula;
+      if (formula) return { formula };
+      if (!cell || cell.value.trim() === '') return undefined;
+      const numeric = cell.type !== 's' && cell.type !== 'inlineStr' && cell.type !== 'str' && Number.isFinite(Number(cell.value));
+      return numeric ? { number: cell.value } : { text: cell.value };
+    },
+    (name) => byName.get(name.trim().toLowerCase())?.name,
+  );
 }

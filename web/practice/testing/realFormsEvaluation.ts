@@ -7,7 +7,7 @@ import { reviewPractice, type PracticeReviewResult } from '../repair';
 import type { WorkbookModel } from '../workbookModel';
 import { cellPosition, columnLetters } from '../formulas/cellAddress';
 import { recalculateInLibreOffice } from '../../workbook/testing/libreOffice';
-import { calculator } from './formulaEvaluator';
+import { workbookCalculator } from './formulaEvaluator';
 import { realForms, type RealForm } from './realForms';
 import { writeBook } from './realFormsBook';
 import { inArea, key, splitKey, type PlantedMistake, type TableTruth } from './realFormsWriters';
@@ -87,17 +87,7 @@ export const recalculateWithCalculator: Recalculate = (copies) => {
   const result = new Map<string, WorkbookModel>();
   for (const [name, bytes] of copies) {
     const workbook = readWorkbook(bytes);
-    const byName = new Map(workbook.sheets.map((s) => [s.name.toLowerCase(), s]));
-    const calc = calculator(
-      (sheet, address) => {
-        const cell = byName.get(sheet.toLowerCase())?.cells.get(address);
-        if (!cell) return undefined;
-        if (cell.formula) return { formula: cell.formula };
-        if (cell.value.trim() === '') return undefined;
-        return cell.type === 'n' && Number.isFinite(Number(cell.value)) ? { number: cell.value } : { text: cell.value };
-      },
-      (n) => byName.get(n.trim().toLowerCase())?.name,
-    );
+    const calc = workbookCalculator(workbook);
     // Every result is worked out first, from the formulas, then stored as a saved copy holds it.
     const results = workbook.sheets.flatMap((sheet) =>
       [...sheet.cells.values()]
@@ -157,7 +147,7 @@ const sameAmount = (shown: Decimal | undefined, amount: string) => shown !== und
  * The amounts a written cell outside the known figures may rightly hold: the journal's debit
  * and credit totals of the account named in its row, and the balances they give.
  */
-function accountAmounts(form: RealForm, workbook: WorkbookModel | undefined, k: string): Decimal[] {
+function accountAmounts(form: Pick<RealForm, 'truth'>, workbook: WorkbookModel | undefined, k: string): Decimal[] {
   const [sheet, address] = splitKey(k);
   const row = cellPosition(address).row;
   const model = workbook?.sheets.find((s) => s.name === sheet);
@@ -172,6 +162,29 @@ function accountAmounts(form: RealForm, workbook: WorkbookModel | undefined, k: 
     return [t.debit, t.credit, Decimal.max(0, net), Decimal.max(0, net.neg()), net, Decimal.max(0, month), Decimal.max(0, month.neg()), month];
   }
   return [];
+}
+
+/**
+ * The cells a review wrote into a variant whose recalculated amount is not the truth's: an
+ * erased figure's amount, a known figure's amount, or else a journal total or balance of the
+ * account named in the cell's row. On the planted copy, cells a mistake spoils have no truth.
+ */
+export function wrongWrites(form: Pick<RealForm, 'truth'>, variant: Variant, review: Pick<PracticeReviewResult, 'changes'>, copy: WorkbookModel): string[] {
+  const truth = form.truth;
+  const spoiled = variant === 'planted' ? truth.planted.flatMap((m) => [m.at, ...m.affects]) : [];
+  const wrong: string[] = [];
+  for (const change of review.changes) {
+    const k = key(change.sheet, change.cell);
+    const shown = shownAmount(copy, k);
+    const erased = variant === 'erased' ? truth.erased.find((e) => e.filledAt === k) : undefined;
+    let right: boolean;
+    if (erased) right = sameAmount(shown, erased.amount) && sameAmount(shownAmount(copy, erased.figure), erased.amount);
+    else if (spoiled.some((a) => inArea(a, change.sheet, change.cell))) continue;
+    else if (truth.derived.has(k)) right = sameAmount(shown, truth.derived.get(k)!);
+    else right = shown !== undefined && accountAmounts(form, copy, k).some((a) => cents(a).equals(cents(shown)));
+    if (!right) wrong.push(`${k} = ${shown?.toString() ?? copy.sheets.find((s) => s.name === change.sheet)?.cells.get(change.cell)?.value ?? '(vacía)'} (${change.replacement ?? ''})`);
+  }
+  return wrong;
 }
 
 /** The evaluation of one fixture, with its corrected copies as the spreadsheet program recalculated them. */
@@ -205,19 +218,8 @@ export function scoreFixture(run: FixtureRun, index: number, recalculated: Reado
       unrecalculated.push(variant);
       continue;
     }
-    const spoiled = variant === 'planted' ? truth.planted.flatMap((m) => [m.at, ...m.affects]) : [];
-    for (const change of review.changes) {
-      written++;
-      const k = key(change.sheet, change.cell);
-      const shown = shownAmount(copy, k);
-      const erased = variant === 'erased' ? truth.erased.find((e) => e.filledAt === k) : undefined;
-      let right: boolean;
-      if (erased) right = sameAmount(shown, erased.amount) && sameAmount(shownAmount(copy, erased.figure), erased.amount);
-      else if (spoiled.some((a) => inArea(a, change.sheet, change.cell))) continue;
-      else if (truth.derived.has(k)) right = sameAmount(shown, truth.derived.get(k)!);
-      else right = shown !== undefined && accountAmounts(form, copy, k).some((a) => cents(a).equals(cents(shown)));
-      if (!right) wrongCells.push(`${variant}: ${k} = ${shown?.toString() ?? copy.sheets.find((s) => s.name === change.sheet)?.cells.get(change.cell)?.value ?? '(vacía)'} (${change.replacement ?? ''})`);
-    }
+    written += review.changes.length;
+    wrongCells.push(...wrongWrites(form, variant, review, copy).map((w) => `${variant}: ${w}`));
   }
 
   const erasedRun = run.runs.erased.review;
