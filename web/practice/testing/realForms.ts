@@ -139,7 +139,7 @@ function libroDiarioEcuador(): RealForm {
     },
     entries,
   );
-  writeTable(
+  const mayor = writeTable(
     d,
     {
       sheet: 'Mayor',
@@ -167,6 +167,7 @@ function libroDiarioEcuador(): RealForm {
   const p = new Planter(d)
     .unbalance(j, 2, 2, '4080')
     .tableFigure(tb, A.bancos, 'movementCredit', '37909.21')
+    .tableFigure(mayor, A.gastosAdmin, 'movementDebit', '6108.35')
     .contrary(tb, A.ventas)
     .statementFigure(income, 'Ventas', '48700')
     .statementSign(income, 'Utilidad de operación', SIGN_ERROR);
@@ -243,7 +244,8 @@ function asientosCuentasT(): RealForm {
     .unbalance(j, 5, 2, '2884')
     .tFigure(bancos, 'debit', '102000')
     .unsquare(tb, A.proveedores, 'balanceCredit', '41631.95')
-    .contrary(tb, A.ventas);
+    .contrary(tb, A.ventas)
+    .tableTotal(tb, 'balanceCredit', '390000');
   return finishFixture('Asientos y Cuentas T en bandas', 'fecha "Marzo 05" en el primer renglón, Debe ($)/Haber ($), cuentas T lado a lado con S.D./S.A.', d, p, entries, false);
 }
 
@@ -279,7 +281,8 @@ function hojaDeEmpresa(): RealForm {
   const p = new Planter(d)
     .unbalance(j, 7, 3, '12909.21')
     .tableFigure(tb, A.ivaTrasladado, 'movementCredit', '7468')
-    .tableTotal(tb, 'movementCredit', '150000');
+    .tableTotal(tb, 'movementCredit', '150000')
+    .contrary(tb, A.capital);
   return finishFixture('Diario y balanza en la hoja de la empresa', 'hoja con el nombre de la empresa, N°, Detalle, Débitos/Créditos; balanza debajo', d, p, entries, false);
 }
 
@@ -312,7 +315,9 @@ function hoja1DosEjercicios(): RealForm {
   const tb2 = writeTable(d, balance(j2.next + 1), second);
   const p = new Planter(d)
     .tableFigure(tb1, A.bancos, 'movementDebit', '154080')
+    .shortRange(j1, 1, 'debit')
     .unbalance(j2, 1, 1, '1200')
+    .wrongTotal(j2, 2, 'credit', '900')
     .contrary(tb2, A.ventas);
   // Each exercise's balance comes from its own journal; the accounts' totals below are the first's.
   return finishFixture('Hoja1 con dos ejercicios', 'Hoja1, CUENTAS, Debitos/Creditos, SUMAS; dos ejercicios uno bajo otro con las mismas cuentas', d, p, first, false);
@@ -375,7 +380,8 @@ function libroDiarioBolivares(): RealForm {
   const p = new Planter(d)
     .unbalance(j, 1, 0, '18415.74', 'latam')
     .tableFigure(tb, A.inventarios, 'movementCredit', '27840.5')
-    .unsquare(tb, A.gastosVenta, 'balanceDebit', '5570');
+    .unsquare(tb, A.gastosVenta, 'balanceDebit', '5570')
+    .tableTotal(tb, 'movementDebit', '400000');
   return finishFixture('Libro Diario en bolívares con texto', '"21.361,95" como texto, Folio, Debe (Bs.)/Haber (Bs.), "Para registrar …"; saldos con fórmula', d, p, entries, false);
 }
 
@@ -444,7 +450,9 @@ function cierreAlFinal(): RealForm {
     .statementSign(income, 'Utilidad de operación', SIGN_ERROR)
     .statementFigure(position, 'Bancos', '147007.79')
     .unbalance(j, 10, 1, '28400')
-    .tableFigure(tb, A.gastosVenta, 'movementDebit', '5570');
+    .shortRange(j, 7, 'debit')
+    .tableFigure(tb, A.gastosVenta, 'movementDebit', '5570')
+    .contrary(tb, A.clientes, 'balanceDebit');
   return finishFixture('Cierre al final y balanza antes del cierre', 'asientos de cierre al final, balanza y estados antes del cierre, estados con fórmulas a la balanza', d, p, before, false);
 }
 
@@ -481,7 +489,9 @@ function esquemasDeMayor(): RealForm {
   const p = new Planter(d)
     .unbalance(j, 8, 1, '3000')
     .tFigure(ventas, 'credit', '3000')
-    .unsquare(tb, A.caja, 'balanceDebit', '1500');
+    .unsquare(tb, A.caja, 'balanceDebit', '1500')
+    .tableTotal(tb, 'balanceCredit', '41361.95')
+    .contrary(tb, A.proveedores);
   return finishFixture('Esquemas de mayor con renglón de saldo', 'esquemas de mayor dos por banda con Saldo por fórmula, "Para registrar …", balanza de saldos', d, p, entries, false);
 }
 
@@ -497,6 +507,7 @@ function balanzaAjustada(): RealForm {
       columns: [['date', 'Fecha'], ['code', 'Código'], ['account', 'Cuenta'], ['debit', 'Debe'], ['credit', 'Haber']],
       date: { on: 'first', form: 'dmy' },
       glosa: { form: 'dash', in: 'account' },
+      grandTotal: { label: 'Totales', in: 'account' },
     },
     entries,
   );
@@ -515,6 +526,7 @@ function balanzaAjustada(): RealForm {
   const p = new Planter(d)
     .unbalance(j, 6, 1, '10320.5')
     .tableFigure(tb, A.proveedores, 'movementCredit', '66631.95')
+    .tableTotal(tb, 'movementDebit', '1000000')
     .contrary(tb, A.ivaTrasladado);
   return finishFixture('Balanza de comprobación ajustada', 'glosa con "-" en la primera columna, Código; balanza ajustada Sumas/Saldos', d, p, entries, false);
 }
@@ -536,7 +548,7 @@ function estadosConParciales(): RealForm {
     },
     entries,
   );
-  writeTable(d, sumasSaldos('Balanza de comprobación', ['Debe', 'Haber', 'Deudor', 'Acreedor'], ['Movimientos', 'Saldos'], { columns: [['code', 'Código'], ['account', 'Cuenta'], ['movementDebit', 'Debe'], ['movementCredit', 'Haber'], ['balanceDebit', 'Deudor'], ['balanceCredit', 'Acreedor']] }), entries);
+  const tb = writeTable(d, sumasSaldos('Balanza de comprobación', ['Debe', 'Haber', 'Deudor', 'Acreedor'], ['Movimientos', 'Saldos'], { columns: [['code', 'Código'], ['account', 'Cuenta'], ['movementDebit', 'Debe'], ['movementCredit', 'Haber'], ['balanceDebit', 'Deudor'], ['balanceCredit', 'Acreedor']] }), entries);
   const balances = balancesOf(entries, false);
   const income = writeStatement(d, { sheet: 'Estado de resultado integral', titles: ['Papelería Atenea', 'Estado de resultado integral'], amounts: 'C', lines: incomeLines(), erasable: true }, balances);
   const position = writeStatement(
@@ -548,7 +560,9 @@ function estadosConParciales(): RealForm {
     .shortRange(j, 7, 'debit')
     .unbalance(j, 4, 1, '25000.01')
     .statementSign(income, 'Utilidad de operación', SIGN_ERROR)
-    .statementFigure(position, 'Inventarios', '71935.03');
+    .statementFigure(position, 'Inventarios', '71935.03')
+    .tableFigure(tb, A.caja, 'movementDebit', '1500')
+    .contrary(tb, A.ivaTrasladado);
   return finishFixture('Estados con Parcial y separadores — n —', '"— 2 —", Parcial, Sumas iguales; estado de resultado integral y de situación financiera escritos', d, p, entries, false);
 }
 
@@ -596,7 +610,8 @@ function balanzaSeisColumnas(): RealForm {
     .wrongTotal(j, 4, 'credit', '20468')
     .unbalance(j, 7, 0, '33000')
     .tableFigure(tb, A.ventas, 'movementCredit', '47000')
-    .unsquare(tb, A.equipo, 'balanceDebit', '9000');
+    .unsquare(tb, A.equipo, 'balanceDebit', '9000')
+    .contrary(tb, A.ivaTrasladado);
   return finishFixture('Balanza de seis columnas con saldos iniciales', 'N° Asiento, Cta., Cargo/Abono; Saldo inicial/Movimientos/Saldo final', d, p, entries, true);
 }
 
@@ -646,6 +661,7 @@ function mayorSaldoFinal(): RealForm {
     .unbalance(j, 2, 1, '17520')
     .tableFigure(mayor, A.clientes, 'movementCredit', '3000')
     .tableFigure(tb, A.proveedores, 'movementDebit', '52000')
+    .tableTotal(tb, 'movementCredit', '90000')
     .contrary(tb, A.depreciacion);
   return finishFixture('Mayor de saldo inicial y final', 'renglón en blanco entre asientos; Mayor Saldo inicial/Cargos/Abonos/Saldo final; balanza Saldo anterior/Movimientos/Saldos', d, p, entries, true);
 }
