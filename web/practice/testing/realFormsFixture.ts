@@ -1,6 +1,7 @@
 import { Decimal } from '../../shared/decimal';
 import { bookCalculator, cloneBook, formula, num, typedAmount, type Amount, type AmountForm, type Book } from './realFormsBook';
 import {
+  key,
   splitKey,
   totalsOf,
   type Account,
@@ -62,7 +63,7 @@ export class Planter {
       description: `Asiento ${e.number}: ${l.account.name} con ${amount} en lugar de ${l.amount}`,
       codes: ['STUDENT_POLIZA_UNBALANCED'],
       at: { sheet: journal.sheet, from: `${columns[0]}${e.first - 1}`, to: `${columns.at(-1)}${end}` },
-      affects: [...this.consequences(l.account.name), ...this.draft.footers],
+      affects: this.consequences(l.account.name),
     });
     return this;
   }
@@ -143,8 +144,7 @@ export class Planter {
     const row = table.rowOf.get(account.name)!;
     const to = from === 'balanceCredit' ? 'balanceDebit' : 'balanceCredit';
     const sheet = this.sheet(table.sheet);
-    const moved = sheet.get(`${table.col[from]}${row}`)!;
-    const amount = 'number' in moved ? moved.number : new Decimal(bookCalculator(this.book).value(table.sheet, `${table.col[from]}${row}`)?.toString() ?? '0').toString();
+    const amount = this.draft.derived.get(key(table.sheet, `${table.col[from]}${row}`))!;
     sheet.set(`${table.col[to]}${row}`, num(amount));
     sheet.set(`${table.col[from]}${row}`, num(0));
     const address = `${table.col[to]}${row}`;

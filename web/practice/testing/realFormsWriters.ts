@@ -1,4 +1,5 @@
 import { Decimal } from '../../shared/decimal';
+import type { Account } from '../links/classroomPractices';
 import { cellPosition, columnLetters, columnNumber } from '../formulas/cellAddress';
 import { formula, num, parenthesised, sheetOf, shiftColumn, text, typedAmount, writeRow, type Amount, type AmountForm, type Book, type BookCell } from './realFormsBook';
 
@@ -8,12 +9,7 @@ import { formula, num, parenthesised, sheetOf, shiftColumn, text, typedAmount, w
 // account, each derived figure with its amount) in a `Truth` so that the evaluation can judge
 // the review against it.
 
-export interface Account {
-  code: string;
-  name: string;
-  /** Opening balance, debit positive. */
-  opening?: string;
-}
+export type { Account };
 
 export interface Line {
   account: Account;
