@@ -38,6 +38,8 @@ export type Recalculate = (copies: ReadonlyMap<string, Uint8Array>) => Map<strin
 
 export interface FixtureScore {
   name: string;
+  /** The forms the fixture stands for. */
+  forms: string;
   tables: { expected: number; found: number; missed: string[] };
   planted: { total: number; caught: number; missed: string[] };
   /** Student findings on the complete copy, and findings on cells nothing was planted in. */
@@ -235,6 +237,7 @@ export function scoreFixture(run: FixtureRun, index: number, recalculated: Reado
 
   return {
     name: form.name,
+    forms: form.forms,
     tables: { expected: truth.tables.length, found: truth.tables.length - missedTables.length, missed: missedTables },
     planted: { total: truth.planted.length, caught: truth.planted.length - missed.length, missed },
     falseAlarms: { clean: studentFindings(run.runs.clean.review).map(describeFinding), elsewhere },
@@ -301,7 +304,7 @@ export function formatReport(scores: FixtureScore[], details = true): string {
         ...s.unrecalculated.map((x) => `copia sin recalcular: ${x}`),
       ];
       if (s.erased.notGiven.length > 0) notes.push(`cifras no devueltas (${s.erased.notGiven.length}): ${s.erased.notGiven.slice(0, 6).join(', ')}${s.erased.notGiven.length > 6 ? ', …' : ''}`);
-      if (notes.length > 0) lines.push('', `${i + 1}. ${s.name}`, ...notes.map((n) => `   - ${n}`));
+      lines.push('', `${i + 1}. ${s.name} (${s.forms})`, ...notes.map((n) => `   - ${n}`));
     });
   }
   return lines.join('\n');

@@ -35,6 +35,19 @@ export interface RealForm {
 
 const cellArea = (sheet: string, address: string): Area => ({ sheet, from: address, to: address });
 
+const COLUMN_WORDS: Record<SummaryColumn, string> = {
+  code: 'código',
+  account: 'cuenta',
+  openingDebit: 'saldo inicial deudor',
+  openingCredit: 'saldo inicial acreedor',
+  openingNet: 'saldo inicial',
+  movementDebit: 'cargos',
+  movementCredit: 'abonos',
+  balanceDebit: 'saldo deudor',
+  balanceCredit: 'saldo acreedor',
+  balanceNet: 'saldo final',
+};
+
 /** Mistakes planted into a copy of a complete fixture. */
 export class Planter {
   readonly book: Book;
@@ -104,7 +117,7 @@ export class Planter {
     const address = `${table.col[role]}${table.rowOf.get(account.name)}`;
     this.sheet(table.sheet).set(address, num(amount));
     this.mistakes.push({
-      description: `${table.sheet}: ${account.name} (${role}) escrito con ${amount}`,
+      description: `${table.sheet}: ${COLUMN_WORDS[role]} de ${account.name} escritos con ${amount}`,
       codes: ['STUDENT_FIGURE_MISMATCH', 'STUDENT_BALANCE_MISMATCH'],
       at: cellArea(table.sheet, address),
       affects: this.consequences(account.name),
@@ -131,7 +144,7 @@ export class Planter {
     const address = `${table.col[role]}${table.totalsRow}`;
     this.sheet(table.sheet).set(address, num(amount));
     this.mistakes.push({
-      description: `${table.sheet}: total ${role} escrito a mano con ${amount}`,
+      description: `${table.sheet}: total de ${COLUMN_WORDS[role]} escrito a mano con ${amount}`,
       codes: ['STUDENT_FIGURE_MISMATCH', 'STUDENT_POLIZA_TOTAL', 'STUDENT_TOTAL_RANGE', 'STUDENT_TRIAL_BALANCE_UNSQUARED'],
       at: cellArea(table.sheet, address),
       affects: this.draft.footers,
