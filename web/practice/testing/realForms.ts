@@ -514,7 +514,7 @@ function balanzaAjustada(): RealForm {
   const tb = writeTable(
     d,
     {
-      sheet: 'Balanza de comprobación ajustada',
+      sheet: 'Balanza comprobación ajustada',
       kind: 'trialBalance',
       titles: ['Balanza de comprobación ajustada al 31 de marzo de 2026'],
       columns: [['code', 'Código'], ['account', 'Cuenta'], ['movementDebit', 'Debe'], ['movementCredit', 'Haber'], ['balanceDebit', 'Deudor'], ['balanceCredit', 'Acreedor']],
@@ -528,7 +528,7 @@ function balanzaAjustada(): RealForm {
     .tableFigure(tb, A.proveedores, 'movementCredit', '66631.95')
     .tableTotal(tb, 'movementDebit', '1000000')
     .contrary(tb, A.ivaTrasladado);
-  return finishFixture('Balanza de comprobación ajustada', 'glosa con "-" en la primera columna, Código; balanza ajustada Sumas/Saldos', d, p, entries, false);
+  return finishFixture('Balanza comprobación ajustada', 'glosa con "-" en la primera columna, Código; balanza ajustada Sumas/Saldos', d, p, entries, false);
 }
 
 /** "— 2 —" rows, Parcial, Sumas iguales; statements typed from the trial balance, with an opening entry. */

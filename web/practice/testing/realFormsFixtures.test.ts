@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { Decimal } from '../../shared/decimal';
+import { hasLibreOffice, recalculateInLibreOffice } from '../../workbook/testing/libreOffice';
 import { readWorkbook } from '../reader/readWorkbook';
 import { realForms } from './realForms';
 import { bookCalculator, writeBook, type Book } from './realFormsBook';
@@ -35,6 +36,8 @@ describe('real-forms fixtures', () => {
       expect(f.truth.tables.length, f.name).toBeGreaterThanOrEqual(2);
       expect(f.truth.planted.length, f.name).toBeGreaterThanOrEqual(3);
       expect(f.truth.erased.length, f.name).toBeGreaterThan(0);
+      // Spreadsheet programs refuse sheet names longer than 31 characters.
+      for (const name of f.clean.keys()) expect(name.length, name).toBeLessThanOrEqual(31);
     }
   });
 
@@ -63,4 +66,28 @@ describe('real-forms fixtures', () => {
     // Each copy is a workbook the reader opens.
     for (const book of [f.clean, f.planted, f.erased]) expect(() => readWorkbook(writeBook(book))).not.toThrow();
   });
+
+  it.skipIf(!hasLibreOffice)('store with each formula the result LibreOffice computes for it', () => {
+    const copies = new Map(forms.flatMap((f, i) => (['clean', 'planted', 'erased'] as const).map((v) => [`libro${i}-${v}`, writeBook(f[v])] as const)));
+    const { saved } = recalculateInLibreOffice(copies, 300_000);
+    const differences: string[] = [];
+    for (const [name, bytes] of copies) {
+      const ours = readWorkbook(bytes);
+      const theirs = readWorkbook(saved.get(name)!);
+      for (const sheet of ours.sheets) {
+        const other = theirs.sheets.find((s) => s.name === sheet.name);
+        if (!other) {
+          differences.push(`${name}: LibreOffice no guardó la hoja ${sheet.name}`);
+          continue;
+        }
+        for (const cell of sheet.cells.values()) {
+          if (cell.formula === undefined) continue;
+          const computed = other.cells.get(cell.address)?.value ?? '';
+          const same = computed === cell.value || (computed !== '' && cell.value !== '' && new Decimal(computed).toDecimalPlaces(9).equals(new Decimal(cell.value)));
+          if (!same) differences.push(`${name} ${sheet.name}!${cell.address} ${cell.formula}: ${cell.value} ≠ ${computed}`);
+        }
+      }
+    }
+    expect(differences).toEqual([]);
+  }, 300_000);
 });

@@ -100,7 +100,7 @@ export const randomPractice: fc.Arbitrary<RandomPractice> = fc
     amounts: fc.constantFrom<AmountForm>('number', 'number', 'number', 'latam', 'dollar'),
     summary: fc.constantFrom('table', 'table', 'tAccounts', 'below'),
     balance: fc.constantFrom(...BALANCES),
-    tbSheet: fc.constantFrom('Balanza de comprobación', 'Balance de comprobación', 'Balanza', 'Balanza de comprobación ajustada'),
+    tbSheet: fc.constantFrom('Balanza de comprobación', 'Balance de comprobación', 'Balanza', 'Balanza comprobación ajustada'),
     tSheet: fc.constantFrom('Esquemas de mayor', 'Cuentas T', 'Mayor'),
     entries: fc.array(entry, { minLength: 1, maxLength: 7 }),
   })
