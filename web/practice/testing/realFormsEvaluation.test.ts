@@ -82,7 +82,7 @@ describe('the real-forms evaluation', () => {
     const score = scoreFixture(run, 0, recalculateWithCalculator(copiesToRecalculate([run])));
     expect(score.erased.givenBack).toBe(1);
     expect(score.erased.notGiven).toContain(wrong.figure);
-    expect(score.wrongCells).toEqual([`erased: ${wrong.filledAt} = ${new Decimal(wrong.amount).plus('0.01')} (${plus(wrong.amount, '0.01')})`]);
+    expect(score.wrongCells).toEqual([`erased: ${wrong.filledAt} = ${new Decimal(wrong.amount).plus('0.01')}, debe ser ${wrong.amount} (${plus(wrong.amount, '0.01')})`]);
     expect(score.written).toBe(2);
   });
 
@@ -122,6 +122,6 @@ describe('the real-forms evaluation', () => {
     };
     const run = runOf(form, results);
     const score = scoreFixture(run, 0, recalculateWithCalculator(copiesToRecalculate([run])));
-    expect(score.wrongCells).toEqual([`clean: ${tb.sheet}!L${row} = 123.45 (123.45)`]);
+    expect(score.wrongCells).toEqual([`clean: ${tb.sheet}!L${row} = 123.45, debe ser un total o saldo de la cuenta del renglón (123.45)`]);
   });
 });

@@ -180,11 +180,21 @@ export function wrongWrites(form: Pick<RealForm, 'truth'>, variant: Variant, rev
     const shown = shownAmount(copy, k);
     const erased = variant === 'erased' ? truth.erased.find((e) => e.filledAt === k) : undefined;
     let right: boolean;
-    if (erased) right = sameAmount(shown, erased.amount) && sameAmount(shownAmount(copy, erased.figure), erased.amount);
-    else if (spoiled.some((a) => inArea(a, change.sheet, change.cell))) continue;
-    else if (truth.derived.has(k)) right = sameAmount(shown, truth.derived.get(k)!);
-    else right = shown !== undefined && accountAmounts(form, copy, k).some((a) => cents(a).equals(cents(shown)));
-    if (!right) wrong.push(`${k} = ${shown?.toString() ?? copy.sheets.find((s) => s.name === change.sheet)?.cells.get(change.cell)?.value ?? '(vacía)'} (${change.replacement ?? ''})`);
+    let expected: string;
+    if (erased) {
+      right = sameAmount(shown, erased.amount) && sameAmount(shownAmount(copy, erased.figure), erased.amount);
+      expected = erased.figure === k ? erased.amount : `${erased.amount}, y ${erased.figure} = ${shownAmount(copy, erased.figure) ?? '(sin importe)'}`;
+    } else if (spoiled.some((a) => inArea(a, change.sheet, change.cell))) continue;
+    else if (truth.derived.has(k)) {
+      expected = truth.derived.get(k)!;
+      right = sameAmount(shown, expected);
+    } else {
+      const candidates = accountAmounts(form, copy, k);
+      right = shown !== undefined && candidates.some((a) => cents(a).equals(cents(shown)));
+      expected = candidates.length > 0 ? 'un total o saldo de la cuenta del renglón' : 'nada: no hay cifra en esa celda';
+    }
+    const written = shown?.toString() ?? copy.sheets.find((s) => s.name === change.sheet)?.cells.get(change.cell)?.value ?? '(vacía)';
+    if (!right) wrong.push(`${k} = ${written}, debe ser ${expected} (${change.replacement ?? ''})`);
   }
   return wrong;
 }

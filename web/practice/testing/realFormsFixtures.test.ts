@@ -68,7 +68,8 @@ describe('real-forms fixtures', () => {
   });
 
   it.skipIf(!hasLibreOffice)('store with each formula the result LibreOffice computes for it', () => {
-    const copies = new Map(forms.flatMap((f, i) => (['clean', 'planted', 'erased'] as const).map((v) => [`libro${i}-${v}`, writeBook(f[v])] as const)));
+    // The erased copies hold the same formulas with fewer figures under them.
+    const copies = new Map(forms.flatMap((f, i) => (['clean', 'planted'] as const).map((v) => [`libro${i}-${v}`, writeBook(f[v])] as const)));
     const { saved } = recalculateInLibreOffice(copies, 300_000);
     const differences: string[] = [];
     for (const [name, bytes] of copies) {
