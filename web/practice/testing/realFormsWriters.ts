@@ -436,6 +436,8 @@ export function writeTable(draft: FixtureDraft, style: TableStyle, entries: read
   const totals = totalsOf(entries);
   const accounts = [...totals.values()].map((t) => t.account);
   for (const extra of style.extra ?? []) if (!accounts.some((a) => a.name === extra.name)) accounts.push(extra);
+  // Listed in the order of the chart of accounts, as trial balances are.
+  accounts.sort((a, b) => a.code.localeCompare(b.code));
   const first = row;
   const rowOf = new Map<string, number>();
   const sums = new Map<SummaryColumn, Decimal>();
