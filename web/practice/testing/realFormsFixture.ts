@@ -145,7 +145,7 @@ export class Planter {
     this.sheet(table.sheet).set(address, num(amount));
     this.mistakes.push({
       description: `${table.sheet}: total de ${COLUMN_WORDS[role]} escrito a mano con ${amount}`,
-      codes: ['STUDENT_FIGURE_MISMATCH', 'STUDENT_POLIZA_TOTAL', 'STUDENT_TOTAL_RANGE', 'STUDENT_TRIAL_BALANCE_UNSQUARED'],
+      codes: ['STUDENT_FIGURE_MISMATCH', 'STUDENT_POLIZA_TOTAL', 'STUDENT_TOTAL_RANGE', 'STUDENT_TRIAL_BALANCE_UNSQUARED', 'STUDENT_BALANCE_MISMATCH'],
       at: cellArea(table.sheet, address),
       affects: this.draft.footers,
     });
@@ -177,7 +177,7 @@ export class Planter {
     this.mistakes.push({
       description: `${t.sheet}: primer movimiento de ${t.account.name} escrito con ${amount}`,
       codes: ['STUDENT_FIGURE_MISMATCH'],
-      at: { sheet: t.sheet, from: `${letters}${t.first}`, to: `${letters}${t.saldoRow}` },
+      at: { sheet: t.sheet, from: `${t.debit}${t.title}`, to: `${t.credit}${t.saldoRow}` },
       affects: this.consequences(t.account.name),
     });
     return this;
@@ -190,7 +190,8 @@ export class Planter {
     this.mistakes.push({
       description: `${statement.sheet}: ${label} escrito con ${amount}; no coincide con la balanza`,
       codes: ['STUDENT_STATEMENT_MISMATCH'],
-      at: cellArea(statement.sheet, address),
+      // Reported at the figure, or at a total below it that no longer ties.
+      at: { sheet: statement.sheet, from: address, to: `${statement.amounts}${statement.last}` },
       affects: this.draft.footers,
     });
     return this;
@@ -204,7 +205,7 @@ export class Planter {
     this.mistakes.push({
       description: `${statement.sheet}: ${label} = ${written} suma lo que debe restar`,
       codes: ['STUDENT_STATEMENT_SIGN'],
-      at: cellArea(statement.sheet, address),
+      at: { sheet: statement.sheet, from: `${statement.labels}${statement.rowOf.get(label)}`, to: address },
       affects: this.draft.footers,
     });
     return this;

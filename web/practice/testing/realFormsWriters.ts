@@ -624,7 +624,11 @@ export interface StatementStyle {
 export interface StatementLayout {
   sheet: string;
   rowOf: Map<string, number>;
+  /** The column of labels and the column of amounts. */
+  labels: string;
   amounts: string;
+  /** Row of the last line. */
+  last: number;
 }
 
 export function writeStatement(draft: FixtureDraft, style: StatementStyle, balances: Map<string, AccountFigures>): StatementLayout {
@@ -668,7 +672,7 @@ export function writeStatement(draft: FixtureDraft, style: StatementStyle, balan
   }
   draft.footers.push({ sheet: style.sheet, from: `${style.amounts}${first}`, to: `${style.amounts}${row - 1}` });
   draft.tables.push({ sheet: style.sheet, kind: 'statement', row: first });
-  return { sheet: style.sheet, rowOf, amounts: style.amounts };
+  return { sheet: style.sheet, rowOf, labels: labelColumn, amounts: style.amounts, last: row - 1 };
 }
 
 /** Closing balances of every account after the given asientos, opening balances included when asked. */
