@@ -1,9 +1,4 @@
 import { A, APERTURA, closingEntries, MARZO, MARZO_DEBITO_FORMULA, MARZO_PARCIALES, SEGUNDO_EJERCICIO } from './realFormsData';
-
-/** The month after its opening entry, as courses start a practice. */
-const MES = [APERTURA, ...MARZO];
-const MES_PARCIALES = [APERTURA, ...MARZO_PARCIALES];
-const MES_DEBITO_FORMULA = [APERTURA, ...MARZO_DEBITO_FORMULA];
 import { finishFixture, Planter, type RealForm } from './realFormsFixture';
 import {
   balancesOf,
@@ -25,6 +20,11 @@ import {
 // separators, trial balances and ledgers in their usual layouts, T-accounts, and statements.
 // Each comes complete and correct, with planted mistakes, and with its derived figures erased;
 // `truth` says what each holds.
+
+/** The month after its opening entry, as courses start a practice. */
+const MES = [APERTURA, ...MARZO];
+const MES_PARCIALES = [APERTURA, ...MARZO_PARCIALES];
+const MES_DEBITO_FORMULA = [APERTURA, ...MARZO_DEBITO_FORMULA];
 
 const sumasSaldos = (
   sheet: string,
@@ -666,7 +666,7 @@ function mayorSaldoFinal(): RealForm {
   return finishFixture('Mayor de saldo inicial y final', 'renglón en blanco entre asientos; Mayor Saldo inicial/Cargos/Abonos/Saldo final; balanza Saldo anterior/Movimientos/Saldos', d, p, entries, true);
 }
 
-/** The whole practice of a course on one sheet: journal, T-accounts to its right, and the trial balance below. */
+/** A course practice on one sheet: the journal with its "Sumas iguales" typed by hand, and the trial balance below. */
 function practicaEnUnaHoja(): RealForm {
   const entries = [APERTURA, ...MARZO.slice(0, 6)];
   const d = draftOf(entries);
