@@ -145,7 +145,7 @@ export class Planter {
     this.sheet(table.sheet).set(address, num(amount));
     this.mistakes.push({
       description: `${table.sheet}: total de ${COLUMN_WORDS[role]} escrito a mano con ${amount}`,
-      codes: ['STUDENT_FIGURE_MISMATCH', 'STUDENT_POLIZA_TOTAL', 'STUDENT_TOTAL_RANGE', 'STUDENT_TRIAL_BALANCE_UNSQUARED', 'STUDENT_BALANCE_MISMATCH'],
+      codes: ['STUDENT_COLUMN_TOTAL', 'STUDENT_FIGURE_MISMATCH', 'STUDENT_POLIZA_TOTAL', 'STUDENT_TOTAL_RANGE', 'STUDENT_TRIAL_BALANCE_UNSQUARED', 'STUDENT_BALANCE_MISMATCH'],
       at: cellArea(table.sheet, address),
       affects: this.draft.footers,
     });
