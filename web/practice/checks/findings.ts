@@ -31,6 +31,11 @@ export interface Finding {
   repairable: boolean;
   original?: string;
   replacement?: string;
+  /**
+   * A formula offered for the user's confirmation in place of what the cell holds; written into
+   * the copy only once the user accepts it, never unasked.
+   */
+  proposal?: string;
 }
 
 /** The sheet a corrected copy carries its report on; never reviewed as part of the workbook. */

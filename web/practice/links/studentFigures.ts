@@ -85,13 +85,15 @@ const isTyped = (cell: CellRecord | undefined): cell is CellRecord => cell !== u
 class FindingList {
   readonly items: Finding[] = [];
   private readonly cells = new Set<string>();
-  add(code: StudentCheckCode, sheet: string, cell: string, message: string): void {
+  add(code: StudentCheckCode, sheet: string, cell: string, message: string, proposal?: string): void {
     // One finding per figure: the first one found says what is wrong with it.
     const key = `${sheet}!${cell}`;
     if (this.cells.has(key)) return;
     this.cells.add(key);
     const { severity, suggestion } = CHECKS[code];
-    this.items.push({ id: `${code}:${sheet}:${cell}`, code, severity, sheet, cell, message, suggestion, repairable: false });
+    const made: Finding = { id: `${code}:${sheet}:${cell}`, code, severity, sheet, cell, message, suggestion, repairable: false };
+    if (proposal !== undefined) made.proposal = proposal;
+    this.items.push(made);
   }
 }
 
@@ -383,6 +385,7 @@ function checkTypedFigures(block: AccountBlock, reading: JournalReading, found: 
         block.sheet,
         addressOf(column, row),
         `${account.value.trim()} · ${side === 'debit' ? 'Debe' : 'Haber'}: ${money(written)} ${where}; el diario suma ${money(total)} (${link.source}).`,
+        link.formula,
       );
     }
   }
