@@ -161,8 +161,7 @@ export async function reviewPractice(bytes: Uint8Array, filename: string, answer
   const source = packageSource(bytes, workbook);
   const reading = readJournal(workbook);
   const proposals = findMissingLinks(workbook, reading);
-  // The student's typed figures are the same before and after the copy's edits, which only
-  // fill blank cells: they are judged once, on the original.
+  // The student's figures as typed; the copy is judged again once its new formulas are computed.
   const figures = checkStudentFigures(workbook, reading);
   const before = reviewWithLinks(workbook, filename, proposals, figures);
   const edits: Edits = {
@@ -182,7 +181,7 @@ export async function reviewPractice(bytes: Uint8Array, filename: string, answer
   const copy = checkCopy(workbook, written, figures);
   const after = edits.changes.length > 0 ? reviewWithLinks(workbook, filename, findMissingLinks(workbook), copy.figures) : before;
   // A formula that could not be written (it would close a cycle or read an error) is not offered.
-  const pending = pendingOf(after).map((finding) => {
+  const pending = pendingOf(after).map((finding): Finding => {
     if (finding.proposal === undefined || acceptsProposal(answers, finding.id) || canInsertFormula(workbook, finding.sheet, finding.cell, finding.proposal)) return finding;
     const { proposal: _unwritable, ...rest } = finding;
     return rest;
