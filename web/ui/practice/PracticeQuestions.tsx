@@ -185,7 +185,8 @@ function ConfirmCard({ screen, question, related }: { screen: PracticeScreenStat
     <li className="practice-question practice-confirm" aria-labelledby={titleId}>
       {related ? <span className="practice-tag accent">Relacionado con tu indicación</span> : null}
       <h3 id={titleId}>{question.title}</h3>
-      <p className="practice-muted">{question.explanation}</p>
+      {/* The formula is shown on its own line below, so the explanation does not repeat it. */}
+      <p className="practice-muted">{question.proposal ? question.explanation.replace(` Fórmula propuesta: =${question.proposal}.`, '') : question.explanation}</p>
       {question.proposal ? (
         <p className="practice-formula">
           <span>Fórmula propuesta </span>
