@@ -1,5 +1,5 @@
 import type { Finding } from '../practice/checks/findings';
-import { ACCEPT_PROPOSAL, DECLINE_PROPOSAL, runPracticeReview, type Answers, type Question, type WorkerReviewResult } from '../practice/repair';
+import { ACCEPT_PROPOSAL, DECLINE_PROPOSAL, explanationWithoutProposal, runPracticeReview, type Answers, type Question, type WorkerReviewResult } from '../practice/repair';
 import { exportFile } from '../ui/files/exportFile';
 import { errorText } from '../ui/errorText';
 import { copyFileName, PRACTICE_LIMIT } from '../ui/practice/practiceText';
@@ -123,7 +123,7 @@ export function setupPracticeArea(isInsideExcel: () => boolean): { refresh: () =
     const title = document.createElement('strong');
     title.textContent = question.title;
     const explanation = document.createElement('p');
-    explanation.textContent = question.explanation;
+    explanation.textContent = explanationWithoutProposal(question);
     form.append(title, explanation);
     if (question.proposal) {
       const formula = document.createElement('code');

@@ -7,7 +7,7 @@ export { writeReviewSheet, appendReviewRows } from './reviewSheet';
 export { finishPackage } from './finishPackage';
 export { runPracticeReview } from './runPracticeReview';
 export { readAnswerReference } from './answerReference';
-export { buildQuestions, confirmationAnswer, ACCEPT_PROPOSAL, DECLINE_PROPOSAL, type Question, type Answers } from './questions';
+export { buildQuestions, confirmationAnswer, explanationWithoutProposal, ACCEPT_PROPOSAL, DECLINE_PROPOSAL, type Question, type Answers } from './questions';
 export { checkCopy, type CopyVerdict } from './copyCheck';
 export type { ReviewRow } from './reviewRows';
 export type { ReviewContext, WorkerReviewResult } from './reviewMessages';

@@ -51,6 +51,11 @@ export function confirmationAnswer(text: string): string | undefined {
   return undefined;
 }
 
+/** A confirm question's explanation without its formula, for screens that show the formula on its own line. */
+export function explanationWithoutProposal(question: Question): string {
+  return question.proposal === undefined ? question.explanation : question.explanation.replace(` Fórmula propuesta: =${question.proposal}.`, '');
+}
+
 export function hasAnswer(answers: Answers, id: string): boolean {
   const answer = answers[id];
   return typeof answer === 'string' && answer.trim() !== '';

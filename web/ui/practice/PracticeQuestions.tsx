@@ -3,7 +3,7 @@
 
 import { useEffect, useId, useRef } from 'react';
 import { Copy, ExternalLink, Send } from 'lucide-react';
-import { ACCEPT_PROPOSAL, DECLINE_PROPOSAL, type Question } from '../../practice/repair';
+import { ACCEPT_PROPOSAL, DECLINE_PROPOSAL, explanationWithoutProposal, type Question } from '../../practice/repair';
 import { isDesktopHost } from '../host/bridge';
 import type { PracticeProject } from './practiceProjects';
 import { orderedQuestions } from './practiceText';
@@ -186,7 +186,7 @@ function ConfirmCard({ screen, question, related }: { screen: PracticeScreenStat
       {related ? <span className="practice-tag accent">Relacionado con tu indicación</span> : null}
       <h3 id={titleId}>{question.title}</h3>
       {/* The formula is shown on its own line below, so the explanation does not repeat it. */}
-      <p className="practice-muted">{question.proposal ? question.explanation.replace(` Fórmula propuesta: =${question.proposal}.`, '') : question.explanation}</p>
+      <p className="practice-muted">{explanationWithoutProposal(question)}</p>
       {question.proposal ? (
         <p className="practice-formula">
           <span>Fórmula propuesta </span>
