@@ -112,5 +112,90 @@ TEST(PracticeScreen, AStudentReviewsAnswersConfirmsAndSavesTheCopy) {
       << second.report.dump();
 }
 
+// Corrections offered for confirmation in the real window: a cell named without a sheet in the
+// chat is read on the pending item's sheet, one correction is accepted and another kept, and the
+// verdict on the copy is said first; scanned for accessibility and photographed at both sizes
+// (the second size after a restart, which shows the stored verdict without another review).
+TEST(PracticeScreen, AStudentConfirmsOneCorrectionKeepsAnotherAndReadsTheVerdictFirst) {
+  const fs::path fixtures = test::home_dir() / "practicas";
+  test::write_web_fixtures("ui/practice/testing/writeFixtures.ts", fixtures, 120s);
+  if (HasFatalFailure()) return;
+  const std::string axe = test::axe_scan_script(LEDGORA_WEB_DIST);
+  ASSERT_FALSE(axe.empty());
+  const fs::path shots = LEDGORA_SCREENSHOTS;
+  fs::create_directories(shots);
+  const std::string balanza = "Balanza de comprobación";
+  const json files = {{"balanza", test::base64_of(fixtures / "balanza.xlsx")}};
+  constexpr const char* kVerdict = R"JS(
+const verdict = () => [...document.querySelectorAll('.practice-verdict p')].map(text);
+const confirmCard = (cell) => [...document.querySelectorAll('.practice-confirm')].find((card) => text(card.querySelector('h3')).includes('!' + cell + ' '));
+)JS";
+
+  auto first = test::run_probe(axe + "const files = " + files.dump() + ";\n" + test::kPageBasics + kHelpers + kVerdict + R"JS(
+    const steps = {};
+    choose('practica', [{ name: 'Balanza.xlsx', data: files.balanza }]);
+    await until('la práctica en espera', () => button('Revisar mi práctica con este contexto'));
+    button('Revisar mi práctica con este contexto').click();
+    await until('la práctica abierta', () => heading('Balanza.xlsx'));
+    await idle();
+    const summary = document.querySelector('.practice-summary');
+    steps.first = verdict()[0];
+    steps.verdictFirst = summary.firstElementChild.classList.contains('practice-verdict');
+    steps.confirms = [...document.querySelectorAll('.practice-confirm h3')].map(text);
+
+    type(field('Tu indicación'), 'B9 es 250 porque así viene en el enunciado');
+    await until('el botón de enviar', () => !button('Enviar').disabled);
+    button('Enviar').click();
+    await until('la respuesta', () => [...document.querySelectorAll('.practice-messages p')].some((p) => text(p).startsWith('Revisé tu indicación')));
+    await idle();
+    steps.note = field('O dime qué necesitas corregir').value;
+    steps.ambiguous = document.body.textContent.includes('es ambiguo');
+
+    confirmCard('C8').querySelector('button.primary').click();
+    steps.accepted = await noticed('Dato aplicado.');
+    await idle();
+    confirmCard('B9').querySelector('button.secondary').click();
+    steps.kept = await noticed('Se conservó tu cifra.');
+    await idle();
+    steps.after = verdict();
+    steps.left = document.querySelectorAll('.practice-confirm').length;
+    steps.summary = text(document.querySelector('.practice-summary h2'));
+    steps.problems = await serious();
+    for (const close of document.querySelectorAll('button[aria-label="Cerrar aviso"]')) close.click();
+    return steps;
+  )JS", {"--size", "1440x940", "--screen", (shots / "practica-veredicto-1440x940.png").string(), "--timeout", "150"});
+  ASSERT_TRUE(first.exit.exited && first.exit.code == 0) << first.stderr_text;
+  ASSERT_TRUE(first.report.contains("script")) << first.report.dump() << first.stderr_text;
+  EXPECT_EQ(first.report["script"],
+            json({{"first", "Tu balanza sigue sin cuadrar: deudor 1,250.00, acreedor 1,100.00, diferencia 150.00 (los movimientos de " + balanza + ")."},
+                  {"verdictFirst", true},
+                  {"confirms", json::array({"¿Reemplazo tu cifra de " + balanza + "!C8 por una fórmula?", "¿Reemplazo tu cifra de " + balanza + "!B9 por una fórmula?"})},
+                  {"note", "'" + balanza + "'!B9 es 250 porque así viene en el enunciado"},
+                  {"ambiguous", false},
+                  {"accepted", "Dato aplicado. La revisión y la copia ya están actualizadas."},
+                  {"kept", "Se conservó tu cifra. La revisión y la copia ya están actualizadas."},
+                  {"after", json::array({"Tu balanza sigue sin cuadrar: deudor 1,250.00, acreedor 1,200.00, diferencia 50.00 (los movimientos de " + balanza + ").",
+                                         "Tu balanza sigue sin cuadrar: deudor 1,250.00, acreedor 1,200.00, diferencia 50.00 (los saldos de " + balanza + ")."})},
+                  {"left", 0},
+                  {"summary", "5 cambios aplicados a tu Excel"},
+                  {"problems", json::array()}}))
+      << first.report.dump();
+  EXPECT_EQ(first.report["screen"], "ok");
+
+  auto second = test::run_probe(axe + test::kPageBasics + kHelpers + kVerdict + R"JS(
+    const recent = await until('las recientes', () => [...document.querySelectorAll('.practice-recent')].find((r) => text(r.querySelector('.practice-recent-name')) === 'Balanza.xlsx'));
+    recent.click();
+    await until('la práctica', () => heading('Balanza.xlsx'));
+    return { after: verdict().length, first: verdict()[0], problems: await serious() };
+  )JS", {"--size", "1000x680", "--screen", (shots / "practica-veredicto-1000x680.png").string(), "--timeout", "60"});
+  ASSERT_TRUE(second.exit.exited && second.exit.code == 0) << second.stderr_text;
+  EXPECT_EQ(second.report["script"],
+            json({{"after", 2},
+                  {"first", "Tu balanza sigue sin cuadrar: deudor 1,250.00, acreedor 1,200.00, diferencia 50.00 (los movimientos de " + balanza + ")."},
+                  {"problems", json::array()}}))
+      << second.report.dump();
+  EXPECT_EQ(second.report["screen"], "ok");
+}
+
 }  // namespace
 }  // namespace ledgora

@@ -1,5 +1,5 @@
 import type { Finding } from '../practice/checks/findings';
-import { runPracticeReview, type Answers, type Question, type WorkerReviewResult } from '../practice/repair';
+import { ACCEPT_PROPOSAL, DECLINE_PROPOSAL, explanationWithoutProposal, runPracticeReview, type Answers, type Question, type WorkerReviewResult } from '../practice/repair';
 import { exportFile } from '../ui/files/exportFile';
 import { errorText } from '../ui/errorText';
 import { copyFileName, PRACTICE_LIMIT } from '../ui/practice/practiceText';
@@ -18,6 +18,7 @@ const REVIEWED = 'Revisión lista. Puedes descargar una copia con los cambios y 
 const ANSWERING = 'Revisando el mismo libro con esta aclaración…';
 const STILL_ASKED = 'La referencia necesita otra aclaración. Consulta la pregunta antes de descargar.';
 const ANSWER_APPLIED = 'La aclaración se aplicó a la nueva revisión. Tu original sigue intacto.';
+const FIGURE_KEPT = 'Se conservó tu cifra; el informe del Excel la registra como decisión tuya. Tu original sigue intacto.';
 const DOWNLOADED = 'Copia preparada para descargar. El informe del Excel explica los cambios y lo que falta.';
 const OPEN_ELSEWHERE =
   'Para abrir la copia desde este botón, utiliza el complemento dentro de una versión compatible de Excel. También puedes descargarla.';
@@ -48,6 +49,7 @@ export function setupPracticeArea(isInsideExcel: () => boolean): { refresh: () =
   const status = byId<HTMLParagraphElement>('practice-status');
   const resultSection = byId<HTMLElement>('practice-result');
   const summary = byId<HTMLParagraphElement>('practice-summary');
+  const verdictBox = byId<HTMLDivElement>('practice-verdict');
   const downloadButton = byId<HTMLButtonElement>('practice-download');
   const openButton = byId<HTMLButtonElement>('practice-open');
   const questionsBox = byId<HTMLDivElement>('practice-questions');
@@ -114,7 +116,37 @@ export function setupPracticeArea(isInsideExcel: () => boolean): { refresh: () =
     box.append(list);
   };
 
+  /** A correction offered for confirmation: written only when accepted, kept as typed when declined. */
+  const confirmForm = (question: Question) => {
+    const form = document.createElement('form');
+    form.className = 'question';
+    const title = document.createElement('strong');
+    title.textContent = question.title;
+    const explanation = document.createElement('p');
+    explanation.textContent = explanationWithoutProposal(question);
+    form.append(title, explanation);
+    if (question.proposal) {
+      const formula = document.createElement('code');
+      formula.textContent = `=${question.proposal}`;
+      form.append(formula);
+    }
+    const row = document.createElement('div');
+    row.className = 'button-row';
+    for (const [answer, style] of [[ACCEPT_PROPOSAL, 'button primary'], [DECLINE_PROPOSAL, 'button']] as const) {
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.className = style;
+      button.textContent = answer;
+      button.addEventListener('click', () => void answerQuestion(question.id, answer));
+      row.append(button);
+    }
+    form.append(row);
+    form.addEventListener('submit', (event) => event.preventDefault());
+    return form;
+  };
+
   const questionForm = (question: Question) => {
+    if (question.kind === 'confirm') return confirmForm(question);
     const form = document.createElement('form');
     form.className = 'question';
     const explanation = document.createElement('p');
@@ -143,6 +175,16 @@ export function setupPracticeArea(isInsideExcel: () => boolean): { refresh: () =
   };
 
   const show = (result: WorkerReviewResult) => {
+    // What the copy still shows wrong is said before the count of changes.
+    verdictBox.replaceChildren(
+      ...result.verdict.sentences.map((sentence) => {
+        const line = document.createElement('p');
+        line.textContent = sentence;
+        return line;
+      }),
+    );
+    verdictBox.classList.toggle('is-wrong', result.verdict.stillWrong.length > 0);
+    verdictBox.hidden = result.verdict.sentences.length === 0;
     summary.textContent = summaryText(result);
     findingList(changesBox, result.changes, NO_CHANGES);
     findingList(pendingBox, result.pending, NO_PENDING);
@@ -201,7 +243,7 @@ export function setupPracticeArea(isInsideExcel: () => boolean): { refresh: () =
       state.answers = answers;
       state.result = result;
       show(result);
-      say(result.questions.some((question) => question.id === id) ? STILL_ASKED : ANSWER_APPLIED);
+      say(result.questions.some((question) => question.id === id) ? STILL_ASKED : answer === DECLINE_PROPOSAL ? FIGURE_KEPT : ANSWER_APPLIED);
     });
 
   const download = () =>

@@ -8,7 +8,7 @@ import { fileURLToPath } from 'node:url';
 import type { BrowserContext, Page } from 'playwright-core';
 import { computeProject, createDemoProject } from '../engine';
 import { readWorkbook } from '../practice';
-import { studentPractice } from '../ui/practice/testing/screenFixtures';
+import { BALANZA, balanzaPractice, studentPractice } from '../ui/practice/testing/screenFixtures';
 import { expectEqual, expectThat, test } from './harness';
 import { seriousAccessibilityProblems } from './pageHelpers';
 import { ADDIN_CONTENT_SECURITY_POLICY, OFFICE_SCRIPT } from '../addin/server/contentSecurityPolicy';
@@ -253,6 +253,50 @@ test('complemento en un navegador: práctica, respuestas, copia corregida y repo
   await screenshots(page, screenshotDir, 'herramientas');
   expectEqual(await seriousAccessibilityProblems(page), [], 'herramientas sin problemas graves');
   await nothingStored(page, context);
+});
+
+test('complemento: una corrección aceptada, otra conservada, y la balanza que sigue sin cuadrar primero', async ({ page, screenshotDir, baseUrl }) => {
+  await officeUnreachable(page);
+  await page.setViewportSize({ width: 350, height: 900 });
+  await page.goto(baseUrl + PANE);
+  await statusReads(page, 'host-status', 'Vista del complemento. Para leer celdas, ábrelo dentro de Excel.');
+  await chooseFile(page, 'Balanza.xlsx', balanzaPractice());
+  await page.getByRole('button', { name: 'Revisar y conectar mi Excel' }).click();
+  await statusReads(page, 'practice-status', 'Revisión lista. Puedes descargar una copia con los cambios y pendientes.');
+
+  // The verdict is read before the count of changes.
+  const verdict = page.locator('#practice-verdict');
+  await verdict.getByText(`Tu balanza sigue sin cuadrar: deudor 1,250.00, acreedor 1,100.00, diferencia 150.00 (los movimientos de ${BALANZA}).`).waitFor();
+  expectThat(
+    await page.evaluate(() => {
+      const first = document.getElementById('practice-verdict')!;
+      return (first.compareDocumentPosition(document.getElementById('practice-summary')!) & Node.DOCUMENT_POSITION_FOLLOWING) !== 0;
+    }),
+    'el veredicto va antes del resumen',
+  );
+  expectThat((await page.locator('#practice-summary').textContent())!.startsWith('4 cambios aplicados'), 'resumen');
+  const capital = page.locator('form.question', { hasText: `¿Reemplazo tu cifra de ${BALANZA}!C8 por una fórmula?` });
+  const caja = page.locator('form.question', { hasText: `¿Reemplazo tu cifra de ${BALANZA}!B9 por una fórmula?` });
+  await capital.getByText(`=SUMIF('Diario'!$A$5:$A$8,"Capital",'Diario'!$C$5:$C$8)`, { exact: true }).waitFor();
+  expectEqual(await seriousAccessibilityProblems(page), [], 'confirmaciones sin problemas graves');
+  await screenshots(page, screenshotDir, 'confirmar');
+  await page.setViewportSize({ width: 350, height: 900 });
+
+  await capital.getByRole('button', { name: 'Usar la fórmula propuesta' }).click();
+  await statusReads(page, 'practice-status', 'La aclaración se aplicó a la nueva revisión. Tu original sigue intacto.');
+  await verdict.getByText(`Tu balanza sigue sin cuadrar: deudor 1,250.00, acreedor 1,200.00, diferencia 50.00 (los movimientos de ${BALANZA}).`).waitFor();
+  await caja.getByRole('button', { name: 'Conservar mi cifra' }).click();
+  await statusReads(page, 'practice-status', 'Se conservó tu cifra; el informe del Excel la registra como decisión tuya. Tu original sigue intacto.');
+  expectEqual(await page.locator('form.question').count(), 0, 'no quedan confirmaciones');
+  await verdict.getByText(`Tu balanza sigue sin cuadrar: deudor 1,250.00, acreedor 1,200.00, diferencia 50.00 (los saldos de ${BALANZA}).`).waitFor();
+
+  const copy = await download(page, 'Descargar Excel revisado');
+  const corrected = readWorkbook(copy.bytes);
+  const balanza = corrected.sheets.find((sheet) => sheet.name === BALANZA)!;
+  expectEqual([balanza.cells.get('C8')?.formula, balanza.cells.get('B9')?.value], [`SUMIF('Diario'!$A$5:$A$8,"Capital",'Diario'!$C$5:$C$8)`, '250'], 'aceptada y conservada');
+  const report = corrected.sheets.find((sheet) => sheet.name === 'Revisión Ledgora')!;
+  expectEqual(report.cells.get('A2')?.value, 'Sigue sin cuadrar', 'el informe empieza por el veredicto');
+  expectThat([...report.cells.values()].some((cell) => cell.value === 'Conservado por tu decisión'), 'el informe registra la cifra conservada');
 });
 
 test('complemento con Office cargado fuera de Excel', async ({ page, baseUrl }) => {

@@ -5,7 +5,7 @@ import { unzipSync } from 'fflate';
 import { readWorkbook } from '../practice/reader/readWorkbook';
 import { diario, mayor, practice } from '../practice/repair/testing/practiceFixtures';
 import { hasLibreOffice, recalculateInLibreOffice } from '../workbook/testing/libreOffice';
-import { NOTE, STATEMENT, modelWorkbook, studentPractice } from '../ui/practice/testing/screenFixtures';
+import { BALANZA, NOTE, STATEMENT, balanzaPractice, modelWorkbook, studentPractice } from '../ui/practice/testing/screenFixtures';
 import { expectEqual, expectThat, test } from './harness';
 import { notice, seriousAccessibilityProblems, storedProjects, storedWhen } from './pageHelpers';
 
@@ -284,3 +284,90 @@ test('una revisión que tarda demasiado se abandona, lo dice y deja la práctica
   expectEqual(await stagedNames(page), ['Lenta.xlsx'], 'sigue en espera para reintentar');
   expectEqual(await storedProjects(page), [], 'nada guardado');
 }, { initScript: SHORT_REVIEW_LIMIT });
+
+test('correcciones por confirmar: una aceptada, otra conservada, y la balanza que sigue sin cuadrar', async ({ page, baseUrl, screenshotDir }) => {
+  page.setDefaultTimeout(30_000);
+  await page.goto(baseUrl);
+  await page.getByRole('button', { name: 'Subir mi práctica' }).waitFor();
+  await dropFiles(page, [{ name: 'Balanza.xlsx', bytes: balanzaPractice() }]);
+  await page.getByRole('button', { name: 'Revisar mi práctica con este contexto' }).click();
+  await page.getByRole('heading', { name: 'Balanza.xlsx', level: 1 }).waitFor();
+
+  // The verdict on the copy comes before the count of changes.
+  const verdict = page.locator('.practice-verdict');
+  const firstVerdict = `Tu balanza sigue sin cuadrar: deudor 1,250.00, acreedor 1,100.00, diferencia 150.00 (los movimientos de ${BALANZA}).`;
+  await verdict.getByText(firstVerdict).waitFor();
+  const summary = page.locator('.practice-summary');
+  expectThat((await summary.textContent())!.indexOf(firstVerdict) < (await summary.textContent())!.indexOf('4 cambios aplicados a tu Excel'), 'el veredicto va primero');
+  await page.getByText('Puedo avanzar más si confirmas 2 datos. Te explico cuáles abajo.').waitFor();
+
+  const capital = page.getByRole('listitem', { name: `¿Reemplazo tu cifra de ${BALANZA}!C8 por una fórmula?` });
+  const caja = page.getByRole('listitem', { name: `¿Reemplazo tu cifra de ${BALANZA}!B9 por una fórmula?` });
+  await capital.getByText(`=SUMIF('Diario'!$A$5:$A$8,"Capital",'Diario'!$C$5:$C$8)`, { exact: true }).waitFor();
+  expectEqual(await seriousAccessibilityProblems(page), [], 'confirmaciones sin problemas graves');
+  await screenshots(page, screenshotDir, 'practica-confirmar');
+
+  // A cell named without a sheet is read on the sheet of the only pending item there.
+  const chat = page.getByLabel('Tu indicación');
+  await chat.fill('B9 es 250 porque así viene en el enunciado');
+  await chat.press('Enter');
+  await page.getByText('Revisé tu indicación junto con los archivos de contexto.').waitFor();
+  expectEqual(
+    await page.getByLabel('O dime qué necesitas corregir').inputValue(),
+    `'${BALANZA}'!B9 es 250 porque así viene en el enunciado`,
+    'la indicación se lee en la hoja de la corrección pendiente',
+  );
+  expectEqual(await page.getByText('es ambiguo').count(), 0, 'no se pregunta la hoja');
+  await page.getByText(`La revisión se enfocó en ${BALANZA}!B9.`).waitFor();
+
+  await capital.getByRole('button', { name: 'Usar la fórmula propuesta' }).click();
+  await notice(page, 'Dato aplicado. La revisión y la copia ya están actualizadas.');
+  await page.getByRole('heading', { name: '5 cambios aplicados a tu Excel' }).waitFor();
+  await verdict.getByText(`Tu balanza sigue sin cuadrar: deudor 1,250.00, acreedor 1,200.00, diferencia 50.00 (los movimientos de ${BALANZA}).`).waitFor();
+
+  await caja.getByRole('button', { name: 'Conservar mi cifra' }).click();
+  await notice(page, 'Se conservó tu cifra. La revisión y la copia ya están actualizadas.');
+  await page.getByText(`Conservé tu cifra de ${BALANZA}!B9. El informe de la copia la registra como decisión tuya.`).waitFor();
+  expectEqual(await page.getByRole('heading', { name: /¿Reemplazo tu cifra/ }).count(), 0, 'no quedan confirmaciones');
+  await verdict.getByText(`Tu balanza sigue sin cuadrar: deudor 1,250.00, acreedor 1,200.00, diferencia 50.00 (los saldos de ${BALANZA}).`).waitFor();
+
+  const [stored] = await storedWhen(page, ([project]) => Object.keys((project.studentPractice as { answers: object }).answers).length === 2, 'las dos decisiones');
+  expectEqual(
+    (stored.studentPractice as { answers: Record<string, string> }).answers,
+    { [`STUDENT_FIGURE_MISMATCH:${BALANZA}:C8`]: 'Usar la fórmula propuesta', [`STUDENT_FIGURE_MISMATCH:${BALANZA}:B9`]: 'Conservar mi cifra' },
+    'decisiones guardadas como respuestas',
+  );
+
+  await page.getByText('Ver las observaciones que siguen pendientes').click();
+  await page.locator('.practice-pending-list').getByText('Conservaste tu cifra').waitFor();
+  expectEqual(await seriousAccessibilityProblems(page), [], 'veredicto sin problemas graves');
+  await screenshots(page, screenshotDir, 'practica-veredicto');
+
+  const [download] = await Promise.all([page.waitForEvent('download'), page.getByRole('button', { name: 'Descargar copia revisada' }).click()]);
+  const copy = readWorkbook(new Uint8Array(await readFile((await download.path())!)));
+  const report = copy.sheets.find((sheet) => sheet.name === 'Revisión Ledgora')!;
+  expectEqual([report.cells.get('A2')?.value, report.cells.get('D2')?.value.startsWith('Tu balanza sigue sin cuadrar')], ['Sigue sin cuadrar', true], 'el informe empieza por el veredicto');
+  expectEqual(copy.sheets.find((sheet) => sheet.name === BALANZA)!.cells.get('C8')?.formula, `SUMIF('Diario'!$A$5:$A$8,"Capital",'Diario'!$C$5:$C$8)`, 'la fórmula aceptada');
+  expectEqual(copy.sheets.find((sheet) => sheet.name === BALANZA)!.cells.get('B9')?.value, '250', 'la cifra conservada');
+  if (hasLibreOffice) {
+    const opened = recalculatedByLibreOffice(new Uint8Array(await readFile((await download.path())!)));
+    const value = (cell: string) => Number(opened.sheets.find((s) => s.name === BALANZA)?.cells.get(cell)?.value);
+    expectEqual(['B11', 'C11', 'D11', 'E11'].map(value), [1250, 1200, 1250, 1200], 'LibreOffice calcula las mismas sumas que el veredicto');
+  }
+});
+
+test('las respuestas escritas en las preguntas se aplican al volver a revisar', async ({ page, baseUrl }) => {
+  page.setDefaultTimeout(30_000);
+  await page.goto(baseUrl);
+  await page.getByRole('button', { name: 'Subir mi práctica' }).waitFor();
+  await dropFiles(page, [{ name: 'Practica.xlsx', bytes: studentPractice() }]);
+  await page.getByRole('button', { name: 'Revisar mi práctica con este contexto' }).click();
+  await page.getByRole('heading', { name: '4 cambios aplicados a tu Excel' }).waitFor();
+  await page.getByLabel('Respuesta para ¿Cuál es la fuente de Diario!B8?').fill('Diario!B5:B6');
+  await page.getByRole('button', { name: 'Volver a revisar con mis aclaraciones' }).click();
+  await notice(page, 'El contexto y la nueva revisión quedaron guardados. Consulta las notas y propuestas antes de descargar. Se incluyó el dato que escribiste en una pregunta.');
+  await page.getByRole('heading', { name: '5 cambios aplicados a tu Excel' }).waitFor();
+  expectEqual(await page.getByRole('heading', { name: '¿Cuál es la fuente de Diario!B8?' }).count(), 0, 'la pregunta ya no se hace');
+  const [stored] = await storedWhen(page, ([project]) => Object.keys((project.studentPractice as { answers: object }).answers).length === 1, 'la respuesta');
+  expectEqual((stored.studentPractice as { answers: Record<string, string> }).answers, { 'BROKEN_REFERENCE:Diario:B8': 'Diario!B5:B6' }, 'respuesta guardada');
+});

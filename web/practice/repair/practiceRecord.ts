@@ -1,4 +1,5 @@
 import type { Finding } from '../checks/findings';
+import type { CopyVerdict } from './copyCheck';
 import type { Question } from './questions';
 
 // What a practice keeps between reviews, stored as the `studentPractice` member of a student
@@ -60,6 +61,8 @@ export interface PracticeRecord {
   pending: Finding[];
   connections: Connection[];
   questions: Question[];
+  /** What the latest copy still shows wrong once Excel computes it; absent in records of older reviews. */
+  verdict?: CopyVerdict;
   /** Answers by question id; never removed, a later answer replaces an earlier one. */
   answers: Record<string, string>;
   messages: PracticeMessage[];

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { REVIEW_SHEET } from '../checks/findings';
 import { readWorkbook } from '../reader/readWorkbook';
+import { ACCEPT_PROPOSAL, DECLINE_PROPOSAL } from './questions';
 import { reviewPractice } from './reviewPractice';
 import { bancosPractice, diario, mayor, practice } from './testing/practiceFixtures';
 import { packageParts, zipParts } from '../testing/workbookFixture';
@@ -104,18 +105,81 @@ describe('the practice review', () => {
     expect(result.pending.map((p) => p.id)).toContain('STUDENT_MISSING_LINK:Mayor:D7');
   });
 
-  it('lists a hand-typed figure that disagrees with the journal as pending, never rewriting it', async () => {
-    const bytes = practice({
-      Diario: diario([['Bancos', 900], ['Capital', undefined, 900]]),
-      Mayor: mayor(['Bancos', 'Capital'], { B7: 900, C7: 0, D7: 900, E7: 0, B8: 0, C8: 1000, D8: 0, E8: 1000 }),
+  describe('a hand-typed figure that disagrees with the journal', () => {
+    const capital = () =>
+      practice({
+        Diario: diario([['Bancos', 900], ['Capital', undefined, 900]]),
+        Mayor: mayor(['Bancos', 'Capital'], { B7: 900, C7: 0, D7: 900, E7: 0, B8: 0, C8: 1000, D8: 0, E8: 1000 }),
+      });
+    const id = 'STUDENT_FIGURE_MISMATCH:Mayor:C8';
+    const proposal = `SUMIF('Diario'!$A$5:$A$6,"Capital",'Diario'!$C$5:$C$6)`;
+
+    it('is pending and offered for confirmation, never rewritten unasked', async () => {
+      const result = await reviewPractice(capital(), 'capital.xlsx', {});
+      const finding = result.pending.find((p) => p.id === id)!;
+      expect(finding).toMatchObject({
+        severity: 'error',
+        repairable: false,
+        message: 'Capital · Haber: 1,000.00 en el mayor; el diario suma 900.00 (Diario!C5:C6).',
+        proposal,
+      });
+      expect(result.changes).toEqual([]);
+      expect(result.questions).toEqual([
+        {
+          id,
+          title: '¿Reemplazo tu cifra de Mayor!C8 por una fórmula?',
+          explanation: `${finding.message} Fórmula propuesta: =${proposal}. Solo se escribe si la confirmas.`,
+          placeholder: '',
+          kind: 'confirm',
+          proposal,
+        },
+      ]);
+      expect(readWorkbook(result.data).sheets.find((s) => s.name === 'Mayor')!.cells.get('C8')).toMatchObject({ value: '1000' });
+      expect(reviewSheetTexts(result.data).some((row) => row.includes(finding.message))).toBe(true);
     });
-    const result = await reviewPractice(bytes, 'capital.xlsx', {});
-    const finding = result.pending.find((p) => p.id === 'STUDENT_FIGURE_MISMATCH:Mayor:C8')!;
-    expect(finding).toMatchObject({ severity: 'error', repairable: false, message: 'Capital · Haber: 1,000.00 en el mayor; el diario suma 900.00 (Diario!C5:C6).' });
-    expect(result.changes).toEqual([]);
-    expect(result.questions).toEqual([]);
-    expect(readWorkbook(result.data).sheets.find((s) => s.name === 'Mayor')!.cells.get('C8')).toMatchObject({ value: '1000' });
-    expect(reviewSheetTexts(result.data).some((row) => row.includes(finding.message))).toBe(true);
+
+    it('is replaced by the offered formula once accepted, and the copy is checked with its result', async () => {
+      const result = await reviewPractice(capital(), 'capital.xlsx', { [id]: ACCEPT_PROPOSAL });
+      expect(formulas(result.data, 'Mayor')).toEqual({ C8: proposal });
+      expect(readWorkbook(result.data).sheets.find((s) => s.name === 'Mayor')!.xml).toMatch(/<c r="C8"><f>[^<]+<\/f><\/c>/);
+      expect(result.changes).toEqual([expect.objectContaining({ id, repairable: true, original: '1000', replacement: proposal })]);
+      expect(result.connections).toEqual([{ source: proposal, target: 'Mayor!C8', description: 'Fórmula propuesta y confirmada por el usuario.' }]);
+      expect(result.questions).toEqual([]);
+      expect(result.pending).toEqual([]);
+      expect(reviewSheetTexts(result.data)[1].slice(0, 3)).toEqual(['Conectado / corregido', 'Mayor', 'C8']);
+    });
+
+    it('stays as typed once declined, is not asked again and is reported as kept', async () => {
+      const result = await reviewPractice(capital(), 'capital.xlsx', { [id]: DECLINE_PROPOSAL });
+      expect(formulas(result.data, 'Mayor')).toEqual({});
+      expect(result.changes).toEqual([]);
+      expect(result.questions).toEqual([]);
+      expect(result.pending.map((p) => p.id)).toContain(id);
+      expect(reviewSheetTexts(result.data).find((row) => row[2] === 'C8')).toEqual([
+        'Conservado por tu decisión',
+        'Mayor',
+        'C8',
+        'Capital · Haber: 1,000.00 en el mayor; el diario suma 900.00 (Diario!C5:C6).',
+        '',
+        `Se conserva tu cifra; la fórmula propuesta era =${proposal}`,
+        'Decisión del usuario',
+      ]);
+    });
+
+    it('offers no formula that cannot be written, and says why an accepted one was not', async () => {
+      // The journal's Capital line reads the ledger's own cell: writing the link would close a cycle.
+      const cyclic = practice({
+        Diario: diario([['Bancos', 900], ['Capital', undefined, undefined]], { C6: { f: 'Mayor!C8', v: '900' } }),
+        Mayor: mayor(['Bancos', 'Capital'], { B7: 900, C7: 0, D7: 900, E7: 0, B8: 0, C8: 1000, D8: 0, E8: 1000 }),
+      });
+      const first = await reviewPractice(cyclic, 'ciclo.xlsx', {});
+      expect(first.pending.find((p) => p.id === id)?.proposal).toBeUndefined();
+      expect(first.questions).toEqual([]);
+      const result = await reviewPractice(cyclic, 'ciclo.xlsx', { [id]: ACCEPT_PROPOSAL });
+      expect(result.changes).toEqual([]);
+      expect(formulas(result.data, 'Mayor')).toEqual({});
+      expect(result.questions.find((q) => q.id === id)?.explanation).toMatch(/ La fórmula aceptada no pudo escribirse: produciría un ciclo o leería un error\. Corrige la cifra a mano\.$/);
+    });
   });
 
   it.each([

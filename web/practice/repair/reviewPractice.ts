@@ -9,16 +9,20 @@ import { readAnswerReference } from './answerReference';
 import { writeCellFormula, writeCellText } from './cellEdits';
 import { finishPackage, packageSource } from './finishPackage';
 import type { Connection } from './practiceRecord';
-import { buildQuestions, hasAnswer, type Answers, type Question } from './questions';
+import { checkCopy, type CopyVerdict } from './copyCheck';
+import { acceptsProposal, buildQuestions, declinesProposal, hasAnswer, type Answers, type Question } from './questions';
 import { applyBaseRepairs, pendingOf, type RepairResult } from './repairWorkbook';
-import { connectedRow, HEADER_ROW, pendingRow, PRACTICE_CLOSING_ROW } from './reviewRows';
+import { connectedRow, HEADER_ROW, keptRow, pendingRow, PRACTICE_CLOSING_ROW, verdictRow } from './reviewRows';
 import { appendReviewRows, findReviewSheet } from './reviewSheet';
 
 export interface PracticeReviewResult extends RepairResult {
   connections: Connection[];
   questions: Question[];
+  /** What the corrected copy still shows wrong once Excel computes it; said before anything else. */
+  verdict: CopyVerdict;
 }
 
+const CONFIRMED_PROPOSAL = 'Fórmula propuesta y confirmada por el usuario.';
 const USER_REFERENCE = 'Referencia indicada por el usuario y validada dentro de este libro.';
 const USER_SOURCE = 'Fuente indicada por el usuario.';
 const YEAR_ANSWER = /^(?:19|20)\d\d$/;
@@ -68,6 +72,23 @@ function applyReferenceAnswers(workbook: WorkbookModel, before: WorkbookReview, 
     writeCellFormula(sheet, finding.cell, formula);
     edits.changes.push({ ...finding, repairable: true, replacement: formula });
     edits.connections.push({ source: answers[finding.id].trim(), target: cellKey(sheet.name, finding.cell), description: USER_REFERENCE });
+  }
+}
+
+/**
+ * Formulas offered for the user's confirmation and accepted: each replaces the typed figure of
+ * its cell when it passes the same validation as every other formula written.
+ */
+function applyConfirmedProposals(workbook: WorkbookModel, before: WorkbookReview, answers: Answers, edits: Edits): void {
+  for (const finding of before.findings) {
+    if (finding.proposal === undefined || !acceptsProposal(answers, finding.id)) continue;
+    const sheet = sheetNamed(workbook, finding.sheet);
+    const cell = sheet?.cells.get(finding.cell);
+    if (!sheet || !cell || cell.formula !== undefined) continue;
+    if (!canInsertFormula(workbook, sheet.name, finding.cell, finding.proposal)) continue;
+    writeCellFormula(sheet, finding.cell, finding.proposal);
+    edits.changes.push({ ...finding, repairable: true, original: finding.original ?? cell.value, replacement: finding.proposal });
+    edits.connections.push({ source: finding.proposal, target: cellKey(sheet.name, finding.cell), description: CONFIRMED_PROPOSAL });
   }
 }
 
@@ -123,6 +144,13 @@ function applyYearAnswers(workbook: WorkbookModel, before: WorkbookReview, answe
   }
 }
 
+/** The verdict on the copy as the report's first rows: each finding that still holds, then what could not be computed. */
+function verdictRows(verdict: CopyVerdict) {
+  const rows = verdict.stillWrong.map((finding, index) => verdictRow(verdict.sentences[index], finding));
+  if (verdict.unverified.length > 0) rows.push(verdictRow(verdict.sentences.at(-1)!));
+  return rows;
+}
+
 /**
  * The full practice review: base repairs, the user's answers, links between journal, ledger,
  * trial balance and statements, and a report sheet. Every review reads the original bytes
@@ -133,8 +161,7 @@ export async function reviewPractice(bytes: Uint8Array, filename: string, answer
   const source = packageSource(bytes, workbook);
   const reading = readJournal(workbook);
   const proposals = findMissingLinks(workbook, reading);
-  // The student's typed figures are the same before and after the copy's edits, which only
-  // fill blank cells: they are judged once, on the original.
+  // The student's figures as typed; the copy is judged again once its new formulas are computed.
   const figures = checkStudentFigures(workbook, reading);
   const before = reviewWithLinks(workbook, filename, proposals, figures);
   const edits: Edits = {
@@ -142,17 +169,43 @@ export async function reviewPractice(bytes: Uint8Array, filename: string, answer
     connections: [],
   };
   applyReferenceAnswers(workbook, before, answers, edits);
+  applyConfirmedProposals(workbook, before, answers, edits);
   // The checks and the link search read the model only: while nothing is edited, their answers stand.
   applyLinks(workbook, edits.changes.length > 0 ? findMissingLinks(workbook) : proposals, answers, edits);
   applyYearAnswers(workbook, before, answers, edits);
 
-  const after = edits.changes.length > 0 ? reviewWithLinks(workbook, filename, findMissingLinks(workbook), figures) : before;
-  const pending = pendingOf(after);
+  // The copy as Excel will compute it: its new formulas' results, and the student checks on them.
+  const written = new Set(
+    edits.changes.filter((change) => sheetNamed(workbook, change.sheet)?.cells.get(change.cell)?.formula !== undefined).map((change) => cellKey(change.sheet, change.cell)),
+  );
+  const copy = checkCopy(workbook, written, figures);
+  const after = edits.changes.length > 0 ? reviewWithLinks(workbook, filename, findMissingLinks(workbook), copy.figures) : before;
+  // A formula that could not be written (it would close a cycle or read an error) is not offered.
+  const pending = pendingOf(after).map((finding): Finding => {
+    if (finding.proposal === undefined || acceptsProposal(answers, finding.id) || canInsertFormula(workbook, finding.sheet, finding.cell, finding.proposal)) return finding;
+    const { proposal: _unwritable, ...rest } = finding;
+    return rest;
+  });
   let blocks: JournalBlock[] | undefined;
   const questions = buildQuestions(pending, answers, (sheet, cell) => isHeaderCell(workbook, sheet, cell, (blocks ??= findJournalBlocks(workbook))));
 
   if (edits.changes.length > 0 || !findReviewSheet(workbook)) {
-    appendReviewRows(workbook, [HEADER_ROW, ...edits.changes.map(connectedRow), ...pending.map(pendingRow), PRACTICE_CLOSING_ROW]);
+    appendReviewRows(workbook, [
+      HEADER_ROW,
+      ...verdictRows(copy.verdict),
+      ...edits.changes.map(connectedRow),
+      ...pending.map((finding) => (finding.proposal !== undefined && declinesProposal(answers, finding.id) ? keptRow(finding) : pendingRow(finding))),
+      PRACTICE_CLOSING_ROW,
+    ]);
   }
-  return { data: finishPackage(workbook, source), before, after, changes: edits.changes, pending, connections: edits.connections, questions };
+  return {
+    data: finishPackage(workbook, source),
+    before,
+    after,
+    changes: edits.changes,
+    pending,
+    connections: edits.connections,
+    questions,
+    verdict: copy.verdict,
+  };
 }

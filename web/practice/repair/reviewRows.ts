@@ -30,6 +30,29 @@ export function pendingRow(finding: Finding): ReviewRow {
   return ['Pendiente', finding.sheet, finding.cell, finding.message, finding.original ?? '', finding.suggestion, 'No certificado'];
 }
 
+/**
+ * What the corrected copy still shows wrong once computed: a trial balance or statement that does
+ * not square (with its place), or the formulas that could not be computed.
+ */
+export function verdictRow(sentence: string, finding?: Finding): ReviewRow {
+  return finding
+    ? ['Sigue sin cuadrar', finding.sheet, finding.cell, sentence, '', finding.suggestion, 'Calculado sobre esta copia con sus fórmulas nuevas']
+    : ['Sin comprobar', '', '', sentence, '', 'Abre la copia en Excel y revisa los totales', 'No certificado'];
+}
+
+/** A correction the user declined: the typed figure stays, the offered formula is recorded. */
+export function keptRow(finding: Finding): ReviewRow {
+  return [
+    'Conservado por tu decisión',
+    finding.sheet,
+    finding.cell,
+    finding.message,
+    finding.original ?? '',
+    `Se conserva tu cifra; la fórmula propuesta era =${finding.proposal ?? ''}`,
+    'Decisión del usuario',
+  ];
+}
+
 export const SIMPLE_CLOSING_ROW: ReviewRow = [
   'Información',
   '',

@@ -3,6 +3,7 @@
 
 import { useEffect, useId, useRef } from 'react';
 import { Copy, ExternalLink, Send } from 'lucide-react';
+import { ACCEPT_PROPOSAL, DECLINE_PROPOSAL, explanationWithoutProposal, type Question } from '../../practice/repair';
 import { isDesktopHost } from '../host/bridge';
 import type { PracticeProject } from './practiceProjects';
 import { orderedQuestions } from './practiceText';
@@ -39,9 +40,13 @@ export function PracticeQuestions({ screen, practice }: { screen: PracticeScreen
             <p>Si no sabes de dónde sale, adjunta el enunciado y conserva la duda. Un importe desconocido no se rellena con cero para que cuadre.</p>
           </details>
           <ul className="practice-question-cards">
-            {ordered.slice(0, CARDS_SHOWN).map(({ question, related }) => (
-              <QuestionCard key={question.id} screen={screen} id={question.id} title={question.title} explanation={question.explanation} placeholder={question.placeholder} related={related} />
-            ))}
+            {ordered.slice(0, CARDS_SHOWN).map(({ question, related }) =>
+              question.kind === 'confirm' ? (
+                <ConfirmCard key={question.id} screen={screen} question={question} related={related} />
+              ) : (
+                <QuestionCard key={question.id} screen={screen} id={question.id} title={question.title} explanation={question.explanation} placeholder={question.placeholder} related={related} />
+              ),
+            )}
           </ul>
           {ordered.length > CARDS_SHOWN ? (
             <p className="practice-muted">También puedes elegir cualquiera de las {ordered.length} preguntas en el chat de abajo.</p>
@@ -166,6 +171,36 @@ function QuestionCard({
           Aplicar dato
         </button>
       </form>
+    </li>
+  );
+}
+
+/**
+ * A correction offered for the user's confirmation: the figure is replaced by the formula only
+ * when the user accepts it, and kept as typed when the user declines it.
+ */
+function ConfirmCard({ screen, question, related }: { screen: PracticeScreenState; question: Question; related: boolean }) {
+  const titleId = useId();
+  return (
+    <li className="practice-question practice-confirm" aria-labelledby={titleId}>
+      {related ? <span className="practice-tag accent">Relacionado con tu indicación</span> : null}
+      <h3 id={titleId}>{question.title}</h3>
+      {/* The formula is shown on its own line below, so the explanation does not repeat it. */}
+      <p className="practice-muted">{explanationWithoutProposal(question)}</p>
+      {question.proposal ? (
+        <p className="practice-formula">
+          <span>Fórmula propuesta </span>
+          <code>={question.proposal}</code>
+        </p>
+      ) : null}
+      <div className="practice-confirm-actions">
+        <button type="button" className="button primary" disabled={screen.busy} onClick={() => void screen.answerQuestion(question.id, ACCEPT_PROPOSAL, 'Comprobando tu aclaración')}>
+          {ACCEPT_PROPOSAL}
+        </button>
+        <button type="button" className="button secondary" disabled={screen.busy} onClick={() => void screen.answerQuestion(question.id, DECLINE_PROPOSAL, 'Comprobando tu aclaración')}>
+          {DECLINE_PROPOSAL}
+        </button>
+      </div>
     </li>
   );
 }

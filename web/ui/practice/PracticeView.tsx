@@ -3,6 +3,7 @@
 
 import { useId } from 'react';
 import { ArrowLeft, ArrowRight, Download, RefreshCw, Upload } from 'lucide-react';
+import { ACCEPT_PROPOSAL, DECLINE_PROPOSAL } from '../../practice/repair';
 import type { PracticeProject } from './practiceProjects';
 import { PracticeQuestions } from './PracticeQuestions';
 import { cellLabel, connectionLine, resultSummary } from './practiceText';
@@ -40,6 +41,13 @@ export function PracticeView({ screen, practice, onPickPractices }: { screen: Pr
       </section>
 
       <section className="practice-summary" aria-labelledby="practice-summary-title">
+        {record.verdict && record.verdict.sentences.length > 0 ? (
+          <div className={record.verdict.stillWrong.length > 0 ? 'practice-verdict is-wrong' : 'practice-verdict'} role="status">
+            {record.verdict.sentences.map((sentence) => (
+              <p key={sentence}>{sentence}</p>
+            ))}
+          </div>
+        ) : null}
         <h2 id="practice-summary-title">{summary.title}</h2>
         <p>{summary.line}</p>
         <dl className="practice-metrics">
@@ -127,13 +135,30 @@ export function PracticeView({ screen, practice, onPickPractices }: { screen: Pr
         <details className="practice-fold">
           <summary>Ver las observaciones que siguen pendientes</summary>
           <ul className="practice-pending-list">
-            {record.pending.map((finding, index) => (
-              <li key={`${finding.id}-${index}`}>
-                <p className="practice-cell">{cellLabel(finding)}</p>
-                <p>{finding.message}</p>
-                <p className="practice-muted">{finding.suggestion}</p>
-              </li>
-            ))}
+            {record.pending.map((finding, index) => {
+              const kept = finding.proposal !== undefined && record.answers[finding.id]?.trim() === DECLINE_PROPOSAL;
+              return (
+                <li key={`${finding.id}-${index}`}>
+                  <p className="practice-cell">
+                    {cellLabel(finding)}
+                    {kept ? <span className="practice-tag">Conservaste tu cifra</span> : null}
+                  </p>
+                  <p>{finding.message}</p>
+                  <p className="practice-muted">{finding.suggestion}</p>
+                  {kept ? (
+                    <button
+                      type="button"
+                      className="button secondary"
+                      disabled={screen.busy}
+                      aria-label={`${ACCEPT_PROPOSAL} en ${cellLabel(finding)}`}
+                      onClick={() => void screen.answerQuestion(finding.id, ACCEPT_PROPOSAL, 'Comprobando tu aclaración')}
+                    >
+                      {ACCEPT_PROPOSAL}
+                    </button>
+                  ) : null}
+                </li>
+              );
+            })}
           </ul>
         </details>
       ) : null}

@@ -79,6 +79,7 @@ export async function reviewedRecord(record: PracticeRecord, answers: Record<str
     pending: result.pending,
     connections: result.connections,
     questions: result.questions,
+    verdict: result.verdict,
     appliedContextIds: result.appliedContextIds ?? [],
     answers,
     sheetNames: result.before.sheets.map((sheet) => sheet.name),

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { PracticeRecord } from '../../practice/repair';
 import { readPracticeProject } from './practiceProjects';
-import { chatgptQuery, connectionLine, copyFileName, orderedQuestions, resultSummary, stagePractices, NO_PRACTICE_FILE, PRACTICE_TOO_LARGE } from './practiceText';
+import { chatgptQuery, connectionLine, copyFileName, idPlace, orderedQuestions, pendingSheetFor, qualifyCells, resultSummary, stagePractices, NO_PRACTICE_FILE, PRACTICE_TOO_LARGE } from './practiceText';
 
 const record = (parts: Partial<PracticeRecord> = {}): PracticeRecord => ({
   fileName: 'Practica.xlsx',
@@ -123,4 +123,44 @@ describe('Base64 of stored workbooks', () => {
     expect(text).toBe(toBase64(bytes));
     expect(decodeBase64(text)).toEqual(bytes);
   });
+});
+
+describe('cells named without a sheet in the chat', () => {
+  const pendingAt = (sheet: string, cell: string) => ({
+    id: `STUDENT_FIGURE_MISMATCH:${sheet}:${cell}`,
+    code: 'STUDENT_FIGURE_MISMATCH',
+    severity: 'error' as const,
+    sheet,
+    cell,
+    message: '',
+    suggestion: '',
+    repairable: false,
+  });
+
+  it.each([
+    ['B6 es 1500', "'Balanza de comprobación'!B6 es 1500"],
+    ['b6', "'Balanza de comprobación'!b6"],
+    ['$B$6:$B$9 suman 10', "'Balanza de comprobación'!$B$6:$B$9 suman 10"],
+    ["Diario!D8 y 'Mayor'!B6 ya tienen hoja", "Diario!D8 y 'Mayor'!B6 ya tienen hoja"],
+    ['IVA 16% y 1500 pesos, LOG10(2)', 'IVA 16% y 1500 pesos, LOG10(2)'],
+  ])('reads %j on the chosen sheet as %j', (text, read) => {
+    expect(qualifyCells(text, () => 'Balanza de comprobación')).toBe(read);
+  });
+
+  it("doubles a quote in the sheet's name", () => {
+    expect(qualifyCells('C3', () => "Cuentas T d'Ana")).toBe("'Cuentas T d''Ana'!C3");
+  });
+
+  it('reads a general indication on the sheet of the only pending item at that address, otherwise asks', () => {
+    const one = { pending: [pendingAt('Balanza', 'B6'), pendingAt('Mayor', 'C9')] };
+    const two = { pending: [pendingAt('Balanza', 'B6'), pendingAt('Mayor', 'B6')] };
+    expect(qualifyCells('B6 es 1500 y C9 también', (address) => pendingSheetFor(one, address))).toBe("'Balanza'!B6 es 1500 y 'Mayor'!C9 también");
+    expect(qualifyCells('B6 es 1500 y D4', (address) => pendingSheetFor(two, address))).toBe('B6 es 1500 y D4');
+  });
+
+  it.each([
+    ['STUDENT_FIGURE_MISMATCH:Balanza:C8', { sheet: 'Balanza', cell: 'C8' }],
+    ['PERIOD_CONFLICT:Hoja: 2:A1', { sheet: 'Hoja: 2', cell: 'A1' }],
+    ['sin-lugar', undefined],
+  ])('places the id %s', (id, place) => expect(idPlace(id)).toEqual(place));
 });

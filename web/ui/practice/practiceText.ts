@@ -134,6 +134,40 @@ function sheetOf(reference: string): string {
   return sheet.startsWith("'") && sheet.endsWith("'") ? sheet.slice(1, -1).replace(/''/g, "'") : sheet;
 }
 
+const BARE_CELL = /(?<![\p{L}\d_!$:.'"])\$?([A-Za-z]{1,3})\$?([1-9]\d*)(?![\p{L}\d_!(])/gu;
+
+const quotedSheet = (name: string) => `'${name.replace(/'/g, "''")}'`;
+
+/**
+ * The text with every cell named without a sheet ("B6", "$B$6") written on the sheet given to
+ * each address: "B6 es 1500" on Balanza reads "'Balanza'!B6 es 1500". Addresses the function
+ * gives no sheet stay as written.
+ */
+export function qualifyCells(text: string, sheetOf: (address: string) => string | undefined): string {
+  return text.replace(BARE_CELL, (whole, letters: string, digits: string) => {
+    const sheet = sheetOf(`${letters.toUpperCase()}${digits}`);
+    return sheet === undefined ? whole : `${quotedSheet(sheet)}!${whole}`;
+  });
+}
+
+/** The id's sheet and cell: question and finding ids are code:sheet:cell, and a sheet may hold ":". */
+export function idPlace(id: string): { sheet: string; cell: string } | undefined {
+  const first = id.indexOf(':');
+  const last = id.lastIndexOf(':');
+  if (first < 0 || last <= first) return undefined;
+  return { sheet: id.slice(first + 1, last), cell: id.slice(last + 1) };
+}
+
+/**
+ * The sheet a cell named without a sheet is read on, for a general indication: the sheet of the
+ * only pending item at that address; nothing when no pending item or items on several sheets are
+ * there, so that the review asks which sheet is meant.
+ */
+export function pendingSheetFor(record: Pick<PracticeRecord, 'pending'>, address: string): string | undefined {
+  const sheets = new Set(record.pending.filter((finding) => finding.cell.toUpperCase() === address).map((finding) => finding.sheet));
+  return sheets.size === 1 ? [...sheets][0] : undefined;
+}
+
 export const QUERY_HEADING = 'Resumen de mi práctica de contabilidad mexicana:';
 export const QUERY_CLOSING = 'Explica el problema y qué información falta. No inventes saldos ni afirmes que revisaste el archivo completo.';
 

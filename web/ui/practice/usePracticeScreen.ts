@@ -3,7 +3,7 @@
 // disabled. A review is stored only when it completed; a failure leaves the stored practice as it was.
 
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import { runPracticeReview, type PracticeAttachment, type PracticeRecord } from '../../practice/repair';
+import { ACCEPT_PROPOSAL, confirmationAnswer, DECLINE_PROPOSAL, runPracticeReview, type PracticeAttachment, type PracticeRecord } from '../../practice/repair';
 import { errorText } from '../errorText';
 import { exportFile } from '../files/exportFile';
 import { isDesktopHost } from '../host/bridge';
@@ -12,13 +12,28 @@ import { loadProjects, saveProject } from '../storage/projectStorage';
 import { useNotice } from '../workspace/useNotice';
 import { decodeBase64 } from './encodeBase64';
 import { newPracticeProject, placePractice, readPracticeProject, reviewedRecord, type PracticeProject } from './practiceProjects';
-import { chatgptQuery, copyFileName, isDirtyNote, stagePractices } from './practiceText';
+import { chatgptQuery, copyFileName, idPlace, isDirtyNote, pendingSheetFor, qualifyCells, stagePractices } from './practiceText';
 
 export const OPENING_PRACTICES = 'Abriendo tus prácticas';
 export const SAVE_FAILED = 'No se pudo guardar esta revisión. Reintenta antes de cerrar Ledgora. ';
 export const CHATGPT_URL = 'https://chatgpt.com/';
 const NOTE_FIRST = 'Primero pulsa Revisar con este contexto: la nota nueva todavía no está incluida en la copia.';
 const NOTE_BEFORE_MODEL = 'Revisa primero la nota nueva para actualizar las propuestas del modelo.';
+
+const APPLIED_REPLY = 'Tu aclaración se aplicó y la nueva copia quedó guardada. Revisa el cambio antes de descargarla.';
+
+const placeLabel = (id: string) => {
+  const place = idPlace(id);
+  return place ? `${place.sheet}!${place.cell}` : id;
+};
+
+/** What the re-review did with the answers typed into the question cards. */
+function typedAnswersNote(typed: number, stillAsked: number): string {
+  if (typed === 0) return '';
+  const given = typed === 1 ? ' Se incluyó el dato que escribiste en una pregunta' : ` Se incluyeron los ${typed} datos que escribiste en las preguntas`;
+  if (stillAsked === 0) return `${given}.`;
+  return `${given}; ${stillAsked === 1 ? 'uno aún necesita' : `${stillAsked} aún necesitan`} aclaración y se conserva lo que escribiste.`;
+}
 
 let messageCounter = 0;
 const messageId = () => {
@@ -233,14 +248,42 @@ export function usePracticeScreen() {
     [openPractice],
   );
 
+  /**
+   * Reviews the open practice with the current note and with every answer typed into a question
+   * card and not yet applied: nothing typed is dropped silently.
+   */
   const reviewWithContext = useCallback(
     () =>
       runAction('Revisando el contexto', async () => {
         if (!openPractice) return;
-        await reviewAndStorePractice(withCurrentNote(openPractice));
-        notify('El contexto y la nueva revisión quedaron guardados. Consulta las notas y propuestas antes de descargar.');
+        const record = openPractice.studentPractice;
+        const typed = record.questions
+          .filter((question) => question.kind !== 'confirm' && (answerFields[question.id] ?? '').trim() !== '')
+          .map((question) => ({ question, answer: answerFields[question.id].trim() }));
+        const answers = { ...record.answers, ...Object.fromEntries(typed.map(({ question, answer }) => [question.id, answer])) };
+        let stillAsked: string[] = [];
+        await reviewAndStorePractice(withCurrentNote(openPractice), answers, (next) => {
+          stillAsked = typed.filter(({ question }) => next.questions.some((item) => item.id === question.id)).map(({ question }) => question.id);
+          const messages = typed.flatMap(({ question, answer }) => {
+            const again = next.questions.find((item) => item.id === question.id);
+            return [
+              { id: messageId(), role: 'user' as const, text: `${question.title}\n${answer}` },
+              { id: messageId(), role: 'assistant' as const, text: again ? `Todavía falta aclarar este dato. ${again.explanation}` : APPLIED_REPLY },
+            ];
+          });
+          return { ...next, messages: [...next.messages, ...messages] };
+        });
+        setAnswerFields((fields) => {
+          const kept = { ...fields };
+          for (const { question } of typed) if (!stillAsked.includes(question.id)) delete kept[question.id];
+          return kept;
+        });
+        notify(
+          `El contexto y la nueva revisión quedaron guardados. Consulta las notas y propuestas antes de descargar.${typedAnswersNote(typed.length, stillAsked.length)}`,
+          stillAsked.length > 0,
+        );
       }),
-    [runAction, openPractice, reviewAndStorePractice, withCurrentNote, notify],
+    [runAction, openPractice, answerFields, reviewAndStorePractice, withCurrentNote, notify],
   );
 
   /** Stores an answer to a question and reviews the practice again with it. */
@@ -257,14 +300,17 @@ export function usePracticeScreen() {
         await reviewAndStorePractice(withCurrentNote(openPractice), answers, (next) => {
           const again = next.questions.find((item) => item.id === questionId);
           asked = again !== undefined;
+          const place = idPlace(questionId);
           const reply = again
             ? `Todavía falta aclarar este dato. ${again.explanation}`
-            : 'Tu aclaración se aplicó y la nueva copia quedó guardada. Revisa el cambio antes de descargarla.';
+            : answer === DECLINE_PROPOSAL && place
+              ? `Conservé tu cifra de ${place.sheet}!${place.cell}. El informe de la copia la registra como decisión tuya.`
+              : APPLIED_REPLY;
           return {
             ...next,
             messages: [
               ...next.messages,
-              { id: messageId(), role: 'user', text: `${question?.title ?? questionId}\n${answer}` },
+              { id: messageId(), role: 'user', text: `${question?.title ?? placeLabel(questionId)}\n${answer}` },
               { id: messageId(), role: 'assistant', text: reply },
             ],
           };
@@ -277,29 +323,51 @@ export function usePracticeScreen() {
             const { [questionId]: _cleared, ...rest } = fields;
             return rest;
           });
-          notify('Dato aplicado. La revisión y la copia ya están actualizadas.');
+          notify(answer === DECLINE_PROPOSAL ? 'Se conservó tu cifra. La revisión y la copia ya están actualizadas.' : 'Dato aplicado. La revisión y la copia ya están actualizadas.');
         }
       }),
     [runAction, openPractice, reviewAndStorePractice, withCurrentNote, notify],
   );
 
+  /**
+   * Sends the chat text. For a question chosen in the selector the text answers it (a plain yes or
+   * no for an offered formula), with cells named without a sheet read on that question's sheet;
+   * otherwise it joins the note, each sheetless cell read on the sheet of the only pending item
+   * at that address.
+   */
   const sendChat = useCallback(() => {
     if (!openPractice || chatText.trim() === '') return;
-    if (chosenQuestion !== '') {
-      setAnswerFields((fields) => ({ ...fields, [chosenQuestion]: chatText }));
-      void answerQuestion(chosenQuestion, chatText, 'Revisando tu indicación').then(() => setChatText(''));
+    const record = openPractice.studentPractice;
+    const chosen = record.questions.find((question) => question.id === chosenQuestion);
+    const chosenSheet = chosen ? idPlace(chosen.id)?.sheet : undefined;
+    if (chosen && chosen.kind !== 'confirm') {
+      const answer = chosenSheet === undefined ? chatText : qualifyCells(chatText, () => chosenSheet);
+      setAnswerFields((fields) => ({ ...fields, [chosen.id]: answer }));
+      void answerQuestion(chosen.id, answer, 'Revisando tu indicación').then(() => setChatText(''));
       return;
     }
+    if (chosen) {
+      const decision = confirmationAnswer(chatText);
+      if (decision) {
+        void answerQuestion(chosen.id, decision, 'Revisando tu indicación').then(() => setChatText(''));
+        return;
+      }
+    }
     const text = chatText.trim();
+    const read = qualifyCells(text, (address) => chosenSheet ?? pendingSheetFor(record, address));
     void runAction('Revisando tu indicación', async () => {
-      const old = (unreviewedNotes[openPractice.id] ?? openPractice.studentPractice.contextNote).trim();
-      const note = old === '' ? text : `${old}\n${text}`;
-      const project: PracticeProject = { ...openPractice, studentPractice: { ...openPractice.studentPractice, contextNote: note } };
+      const old = (unreviewedNotes[openPractice.id] ?? record.contextNote).trim();
+      const note = old === '' ? read : `${old}\n${read}`;
+      const project: PracticeProject = { ...openPractice, studentPractice: { ...record, contextNote: note } };
       await reviewAndStorePractice(project, undefined, (next) => {
         const waiting = (next.contextReview?.suggestions ?? []).some((suggestion) => !next.appliedContextIds.includes(suggestion.id));
-        const reply = waiting
-          ? 'Hay propuestas del Excel modelo pendientes de tu confirmación. Revisa el origen, la celda y la fórmula en Contexto.'
-          : 'Revisé tu indicación junto con los archivos de contexto. Consulta las notas y preguntas pendientes; solo se aplicaron cambios comprobables.';
+        const place = chosen ? idPlace(chosen.id) : undefined;
+        const reply =
+          chosen && place && next.questions.some((question) => question.id === chosen.id)
+            ? `Anoté tu indicación sobre ${place.sheet}!${place.cell}. Para reemplazar tu cifra por la fórmula propuesta, pulsa «${ACCEPT_PROPOSAL}»; para dejarla como está, «${DECLINE_PROPOSAL}».`
+            : waiting
+              ? 'Hay propuestas del Excel modelo pendientes de tu confirmación. Revisa el origen, la celda y la fórmula en Contexto.'
+              : 'Revisé tu indicación junto con los archivos de contexto. Consulta las notas y preguntas pendientes; solo se aplicaron cambios comprobables.';
         return {
           ...next,
           messages: [...next.messages, { id: messageId(), role: 'user', text }, { id: messageId(), role: 'assistant', text: reply }],

@@ -21,3 +21,33 @@ export const modelWorkbook = () =>
     Mayor: mayor(['Bancos']),
     Enunciado: STATEMENT,
   });
+
+/**
+ * A trial balance a student typed beside the journal: Bancos left empty (the review links it),
+ * Capital's credit typed as 900 and Caja's debit as 250 where the journal says 1,000 and 200.
+ * Each balance is a formula over its row, and "Sumas iguales" adds the columns.
+ */
+export const BALANZA = 'Balanza de comprobación';
+export const balanzaPractice = () =>
+  practice({
+    Diario: diario([['Bancos', 1000], ['Capital', undefined, 1000], ['Caja', 200], ['Ventas', undefined, 200]]),
+    [BALANZA]: mayor(['Bancos', 'Capital', 'Caja', 'Ventas'], {
+      B8: 0,
+      C8: 900,
+      D8: { f: 'MAX(0,B8-C8)', v: '0' },
+      E8: { f: 'MAX(0,C8-B8)', v: '900' },
+      B9: 250,
+      C9: 0,
+      D9: { f: 'MAX(0,B9-C9)', v: '250' },
+      E9: { f: 'MAX(0,C9-B9)', v: '0' },
+      B10: 0,
+      C10: 200,
+      D10: { f: 'MAX(0,B10-C10)', v: '0' },
+      E10: { f: 'MAX(0,C10-B10)', v: '200' },
+      A11: 'Sumas iguales',
+      B11: { f: 'SUM(B7:B10)', v: '250' },
+      C11: { f: 'SUM(C7:C10)', v: '1100' },
+      D11: { f: 'SUM(D7:D10)', v: '250' },
+      E11: { f: 'SUM(E7:E10)', v: '1100' },
+    }),
+  });

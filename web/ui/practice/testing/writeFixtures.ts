@@ -1,9 +1,9 @@
 // Writes the practice and the model workbook of the desktop-window practice test into the folder
-// given as the only argument: practica.xlsx, modelo.xlsx.
+// given as the only argument: practica.xlsx, modelo.xlsx, balanza.xlsx.
 // Usage: npx tsx ui/practice/testing/writeFixtures.ts <folder>
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { modelWorkbook, studentPractice } from './screenFixtures';
+import { balanzaPractice, modelWorkbook, studentPractice } from './screenFixtures';
 
 const folder = process.argv[2];
 if (!folder) {
@@ -13,3 +13,4 @@ if (!folder) {
 mkdirSync(folder, { recursive: true });
 writeFileSync(join(folder, 'practica.xlsx'), studentPractice());
 writeFileSync(join(folder, 'modelo.xlsx'), modelWorkbook());
+writeFileSync(join(folder, 'balanza.xlsx'), balanzaPractice());
