@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import {
+  ACUMULADOS_CONFIRMADOS,
   apertura,
   calcular,
   cobro,
@@ -20,23 +21,12 @@ import { TAX_NOTES } from './taxNotes';
 // The IVA paper against the Ley del IVA, one article at a time, through the whole engine.
 // Every expected figure is worked out by hand in the test's name or comment.
 
-const CONFIRMED = {
-  coefficient: '.12',
-  previousIsr: '0',
-  priorTaxableIncome: '0',
-  priorDeductions: '0',
-  priorRetentions: '0',
-  priorPeriodConfirmed: true,
-  vatRetentions: '0',
-  retentionsConfirmed: true,
-};
-
 function month(operations: Operation[], mode: Mode = 'individual'): Project {
   return proyecto(
     {
       manualEntries: [apertura([['101.01', '50000.00', '0.00'], ['102.01', '50000.00', '0.00'], ['301.01', '0.00', '100000.00']])],
       operations,
-      taxConfig: CONFIRMED,
+      taxConfig: ACUMULADOS_CONFIRMADOS,
     },
     mode,
   );

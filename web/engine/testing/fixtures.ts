@@ -223,6 +223,18 @@ export function saldo(result: EngineResult, code: string): string {
   return row.balanceDebit !== '0.00' ? row.balanceDebit : row.balanceCredit === '0.00' ? '0.00' : `-${row.balanceCredit}`;
 }
 
+/** Earlier months, withholdings and the coefficient captured and confirmed: nothing keeps the ISR from being computed. */
+export const ACUMULADOS_CONFIRMADOS: Partial<TaxConfig> = Object.freeze({
+  coefficient: '.12',
+  previousIsr: '0',
+  priorTaxableIncome: '0',
+  priorDeductions: '0',
+  priorRetentions: '0',
+  priorPeriodConfirmed: true,
+  vatRetentions: '0',
+  retentionsConfirmed: true,
+});
+
 /**
  * An individual's month that exercises the IVA rules of the law: a service of 3,000 at 16 %, an
  * exempt one of 1,000 and a sale of 100.05 on account (IVA 16.01) collected as 50.02 + 50.03, the
@@ -243,16 +255,7 @@ export function proyectoLeyIva(): Project {
         cobro('2026-01-15', '50.02', 'credito', { id: 'cobro-1' }),
         cobro('2026-01-20', '50.03', 'credito', { id: 'cobro-2' }),
       ],
-      taxConfig: {
-        coefficient: '',
-        previousIsr: '0',
-        priorTaxableIncome: '0',
-        priorDeductions: '0',
-        priorRetentions: '0',
-        priorPeriodConfirmed: true,
-        vatRetentions: '0',
-        retentionsConfirmed: true,
-      },
+      taxConfig: ACUMULADOS_CONFIRMADOS,
     },
     'individual',
   );
