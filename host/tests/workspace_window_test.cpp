@@ -245,12 +245,25 @@ TEST(Workspace, MovementReachesTheOverviewAndTheMovementList) {
     await until('las cifras nuevas', () => figures()[1] !== before[1]);
     const after = figures();
 
+    // An exempt purchase: exempt, not 0 %, and no IVA on its total.
+    [...document.querySelectorAll('.topbar button')].find((b) => text(b) === 'Movimiento').click();
+    await until('el diálogo', () => document.querySelector('dialog[open]') && field('Concepto'));
+    type(field('Concepto'), 'Libros exentos');
+    type(field('Subtotal sin IVA'), '500');
+    choose(field('IVA'), 'exempt');
+    await sleep(50);
+    const exemptTotal = text(document.querySelector('.dialog-total strong'));
+    const exemptChoice = field('IVA').selectedOptions[0].textContent;
+    button('Confirmar movimiento').click();
+    await until('las cifras de la compra exenta', () => figures()[1] !== after[1]);
+    const afterExempt = figures();
+
     await openView('Movimientos');
     type(document.querySelector('input[type=search]'), 'venta');
     await sleep(100);
     const found = [...document.querySelectorAll('.data-table tbody .cell-title')].map(text);
     problems.movements = await serious();
-    return { before, refusal, total, focusedConcept, notice, after, found, problems };
+    return { before, refusal, total, focusedConcept, notice, after, exemptTotal, exemptChoice, afterExempt, found, problems };
   )JS";
   const fs::path screen = kScreenshots / "escritorio-movimientos-1440x940.png";
   auto run = run_probe(script, {"--size", "1440x940", "--screen", screen.string()});
@@ -262,8 +275,12 @@ TEST(Workspace, MovementReachesTheOverviewAndTheMovementList) {
   EXPECT_EQ(r["total"], "$1,160.00");
   EXPECT_EQ(r["focusedConcept"], true);
   EXPECT_EQ(r["notice"], "Movimiento registrado y reportes actualizados.");
-  // Bank down by the total, creditable VAT up by the tax: assets fall by the base.
-  EXPECT_EQ(r["after"], json({"$16,000.00", "$11,000.00", "$5,000.00", "$117,560.00"}));
+  // Not marked deductible, so its IVA is not creditable (LIVA art. 5-I): the expense costs the
+  // whole 1,160.00, and the bank falls by that total.
+  EXPECT_EQ(r["after"], json({"$16,000.00", "$11,160.00", "$4,840.00", "$117,400.00"}));
+  EXPECT_EQ(r["exemptTotal"], "$500.00");
+  EXPECT_EQ(r["exemptChoice"], "Exento · verificar fundamento");
+  EXPECT_EQ(r["afterExempt"], json({"$16,000.00", "$11,660.00", "$4,340.00", "$116,900.00"}));
   EXPECT_EQ(r["found"], json({"Venta 80 unidades OMEGA a $200", "Cobro de la venta del 8 de enero"}));
   EXPECT_EQ(r["problems"], json({{"overview", json::array()}, {"dialog", json::array()}, {"movements", json::array()}}));
   EXPECT_EQ(run.report["screen"], "ok");

@@ -21,6 +21,12 @@ export interface Books {
   readonly postedOperations: Operation[];
   readonly posted: Set<Operation>;
   readonly postedIds: Set<string>;
+  /**
+   * IVA each posted operation paid in the period, by operation id: purchases and expenses
+   * not on account and payments add, refunded purchase returns take back. Whether it is
+   * creditable is the tax paper's question.
+   */
+  readonly paidVat: Map<string, Decimal>;
   /** Reads a text that passed isAmountText. The same texts recur (rates, quantities), so each is read once. */
   readonly read: (text: string) => Decimal;
   /** The value of a text that passes isAmountText, read once per text; undefined for anything else. */
@@ -46,6 +52,7 @@ export function openBooks(project: Project): Books {
     postedOperations: [],
     posted: new Set(),
     postedIds: new Set(),
+    paidVat: new Map(),
     read,
     readAmount,
     money: rememberMoneyTexts(),

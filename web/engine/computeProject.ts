@@ -35,7 +35,7 @@ export function computeProject(project: Project): EngineResult {
   if (books.entries.length === 0 && !books.issues.some((issue) => issue.code === 'EMPTY')) {
     raise(books, 'NO_POSTED_ENTRIES', []);
   }
-  const taxes = computeTaxes(project, books.entries, books.postedOperations, books.issues, books.read);
+  const taxes = computeTaxes(project, books.entries, books.postedOperations, books.issues, books.read, books.paidVat);
 
   return {
     entries: books.entries,

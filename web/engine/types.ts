@@ -53,6 +53,11 @@ export interface Operation {
   openingOutstandingBase?: string;
   taxDeductible?: boolean;
   referenceOnly?: boolean;
+  /**
+   * Exempt from IVA (LIVA arts. 9, 15, 20, 25), as opposed to taxed at 0 %: both carry no IVA,
+   * but only exempt income reduces the share of creditable IVA. Absent means taxed at its rate.
+   */
+  vatExempt?: boolean;
 }
 
 export type EntryKind = 'opening' | 'income' | 'expense' | 'diary' | 'adjustment';
@@ -272,10 +277,26 @@ export interface BankReconciliation {
 
 export type TaxPaperStatus = 'incomplete' | 'draft';
 
+/** The month's creditable IVA in proportion to its taxable income, when it had exempt income. */
+export interface VatProration {
+  /** Income from taxed acts (0 % included) collected in the month. */
+  taxableIncome: string;
+  /** Income from exempt acts collected in the month. */
+  exemptIncome: string;
+  /** taxable ÷ (taxable + exempt), to four decimals. */
+  factor: string;
+  /** Creditable IVA before the proportion is applied. */
+  creditableBefore: string;
+}
+
 export interface TaxPaper {
   vatCollected: string;
   vatPaid: string;
   vatDue: string;
+  /** IVA paid that is not creditable (expenses not deductible, the share of exempt acts); only when there is some. */
+  vatNotCreditable?: string;
+  /** Only for a month with exempt income. */
+  vatProration?: VatProration;
   taxableRevenue: string;
   deductions: string;
   isrBase: string | null;

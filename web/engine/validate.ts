@@ -162,7 +162,8 @@ function isOperation(value: unknown): boolean {
     isOptionalText(value.invoiceId) &&
     isOptionalText(value.openingOutstandingBase) &&
     isOptionalFlag(value.taxDeductible) &&
-    isOptionalFlag(value.referenceOnly)
+    isOptionalFlag(value.referenceOnly) &&
+    isOptionalFlag(value.vatExempt)
   );
 }
 

@@ -44,12 +44,13 @@ describe('CFDI 4.0 invoices', () => {
     expect(r.issues[0].operationId).toBeUndefined();
   });
 
-  const casos: Array<[string, Factura, string[], Partial<{ type: string; vatRate: string; amount: string; paymentMethod: string }>?]> = [
+  const casos: Array<[string, Factura, string[], Partial<{ type: string; vatRate: string; amount: string; paymentMethod: string; vatExempt: boolean }>?]> = [
     ['IVA computed before the discount', { descuento: '100.00', traslados: [{ tasa: '0.160000', importe: '160.00' }] }, ['CFDI_TAX_SPLIT', 'CFDI_CONFIRM'], { amount: '900.00' }],
     ['two IVA rates', { traslados: [{ tasa: '0.160000', importe: '80.00' }, { tasa: '0.080000', importe: '40.00' }] }, ['CFDI_TAX_SPLIT', 'CFDI_CONFIRM'], { vatRate: '0' }],
     ['an IEPS transfer', { traslados: [{ tasa: '0.160000', importe: '160.00' }, { impuesto: '003', tasa: '0.080000', importe: '80.00' }] }, ['CFDI_TAX_SPLIT', 'CFDI_CONFIRM'], { vatRate: '0.160000' }],
     ['a withholding', { traslados: [{ tasa: '0.160000', importe: '160.00' }], retenciones: true }, ['CFDI_TAX_SPLIT', 'CFDI_CONFIRM']],
-    ['only exempt IVA', { traslados: [{ factor: 'Exento' }] }, ['CFDI_CONFIRM'], { vatRate: '0' }],
+    ['only exempt IVA', { traslados: [{ factor: 'Exento' }] }, ['CFDI_CONFIRM'], { vatRate: '0', vatExempt: true }],
+    ['exempt beside taxed IVA: two treatments to split', { traslados: [{ factor: 'Exento' }, { tasa: '0.160000', importe: '160.00' }] }, ['CFDI_TAX_SPLIT', 'CFDI_CONFIRM'], { vatRate: '0.160000' }],
     ['IVA within two cents', { traslados: [{ tasa: '0.160000', importe: '160.02' }] }, ['CFDI_CONFIRM'], { vatRate: '0.160000' }],
     ['a received invoice', { emisor: 'OTRO010101AAA', receptor: RFC }, ['CFDI_CONFIRM'], { type: 'expense', paymentMethod: 'bank' }],
     ['issuer and recipient both the project', { emisor: RFC, receptor: RFC }, ['CFDI_CONFIRM'], { type: 'sale' }],
@@ -73,6 +74,16 @@ describe('CFDI 4.0 invoices', () => {
       expect(r.operations).toEqual([]);
       expect(r.documents[0].text).toBeUndefined();
     }
+  });
+
+  it('tells exempt from taxed at 0 %: only TipoFactor "Exento" marks the operation exempt', async () => {
+    const exento = (await importar(cfdi({ traslados: [{ factor: 'Exento' }] }))).operations[0];
+    const tasaCero = (await importar(cfdi({ traslados: [{ tasa: '0.000000', importe: '0.00' }] }))).operations[0];
+    const sinImpuestos = (await importar(cfdi({}))).operations[0];
+    expect(exento.vatExempt).toBe(true);
+    expect(tasaCero).toMatchObject({ vatRate: '0.000000' });
+    expect(tasaCero).not.toHaveProperty('vatExempt');
+    expect(sinImpuestos).not.toHaveProperty('vatExempt');
   });
 
   it('writes the version, currency and type it found into the details', async () => {
@@ -148,6 +159,12 @@ describe('payment complement 2.0', () => {
       },
     ]);
     expect(r.documents[0].text).toBeUndefined();
+  });
+
+  it('marks the collection of an exempt invoice exempt', async () => {
+    const exenta = propio({ operations: [{ ...venta('2026-01-05', '1000', { id: 'v1', uuid: folioVenta, tasa: '0', credito: true }), vatExempt: true }] });
+    const r = await importar(reciboDePago({ pagos: [[{ folio: folioVenta, pagado: '1000.00' }]] }), exenta);
+    expect(r.operations[0]).toMatchObject({ type: 'collection', amount: '1000.00', vatRate: '0', vatExempt: true });
   });
 
   it('reports what it cannot relate and never invents a base', async () => {

@@ -110,6 +110,10 @@ export function readCfdi(text: string, project: Project, document: SourceDocumen
         .map((transfer) => attribute(transfer, 'TasaOCuota') ?? ''),
     ),
   ];
+  // Exempt ("Exento", no rate and no IVA) is not the same as taxed at 0 % ("Tasa" 0.000000):
+  // only exempt income reduces the share of IVA its issuer may credit.
+  const exemptTransfers = vatTransfers.filter((transfer) => attribute(transfer, 'TipoFactor') === 'Exento').length;
+  const exempt = exemptTransfers > 0 && exemptTransfers === vatTransfers.length;
   const vat = vatTransfers.reduce((sum, transfer) => sum.plus(amountOr(attribute(transfer, 'Importe'), '0')), new Decimal(0));
   const rateText = rates.length === 1 && readAmount(rates[0]) !== undefined ? rates[0] : '0';
   const rate = new Decimal(readAmount(rateText) ?? '0');
@@ -117,7 +121,8 @@ export function readCfdi(text: string, project: Project, document: SourceDocumen
   const otherTax = transfers.some((transfer) => attribute(transfer, 'Impuesto') !== IVA);
   const withholding = taxes.some((element) => descendants(element, 'Retenciones', 'Retencion').length > 0);
   const vatMismatch = !vat.isZero() && base.times(rate).minus(vat).abs().greaterThan(TOLERANCE);
-  if (rates.length > 1 || otherTax || withholding || vatMismatch) note('CFDI_TAX_SPLIT');
+  const exemptBesideTaxed = exemptTransfers > 0 && !exempt;
+  if (rates.length > 1 || exemptBesideTaxed || otherTax || withholding || vatMismatch) note('CFDI_TAX_SPLIT');
 
   if (!projectIssues && !projectReceives) note('CFDI_RFC_MATCH', projectRfc);
 
@@ -139,6 +144,7 @@ export function readCfdi(text: string, project: Project, document: SourceDocumen
     confirmed: false,
     taxDeductible: false,
   };
+  if (exempt) operation.vatExempt = true;
   if (folio) operation.invoiceId = folio;
   operations.push(operation);
   note('CFDI_CONFIRM');
@@ -193,7 +199,7 @@ function readPayments(
       }
       const rateRead = readAmount(invoice.vatRate ?? '');
       const rate = new Decimal(rateRead && !rateRead.startsWith('-') ? rateRead : '0');
-      operations.push({
+      const payment: Operation = {
         id: newId(),
         date: dateOf(attribute(pago, 'FechaPago')) ?? receiptDate ?? firstDay,
         type: invoice.type === 'sale' ? 'collection' : 'payment',
@@ -205,7 +211,10 @@ function readPayments(
         invoiceId: folio,
         sourceIds: [document.id],
         confirmed: false,
-      });
+      };
+      // The payment of an exempt invoice is exempt income (or an exempt purchase) as well.
+      if (invoice.vatExempt === true) payment.vatExempt = true;
+      operations.push(payment);
     }
   }
   note('REP_CONFIRM');

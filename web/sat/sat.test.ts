@@ -5,7 +5,7 @@ import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
 import { Decimal } from '../shared/decimal';
 import { createDemoProject } from '../engine/demo';
-import { apertura, asiento, calcular, congelar, documento, gasto, proyecto, venta } from '../engine/testing/fixtures';
+import { apertura, asiento, calcular, congelar, documento, gasto, proyecto, proyectoLeyIva, venta } from '../engine/testing/fixtures';
 import { randomProjects } from '../engine/testing/arbitraries';
 import { isPeriod } from '../engine/values';
 import type { Account, EngineResult, Mode, Project } from '../engine/types';
@@ -183,6 +183,36 @@ describe('SAT files against the official schemas', () => {
     expect(balanza.find((row) => row.NumCta === '401.01')).toEqual({ NumCta: '401.01', SaldoIni: '0.00', Debe: '0.00', Haber: '16000.00', SaldoFin: '16000.00' });
     const polizas = satFile(project, result, POLIZAS).xml;
     expect(attributes(polizas, 'PLZ:Poliza').map((row) => row.NumUnIdenPol)).toEqual(['AP-1', 'E-1', 'D-1', 'I-1', 'E-2']);
+  });
+
+  it('carries the IVA the law allows: the remainder that completes an invoice and the IVA not creditable in the expense', () => {
+    const project = congelar(confirmed({ ...proyectoLeyIva(), rfc: 'AAAA010101AAA' }));
+    const result = calcular(project);
+    const catalogo = satFile(project, result, CATALOGO).xml;
+    const balanza = satFile(project, result, BALANZA).xml;
+    const polizas = satFile(project, result, POLIZAS).xml;
+    expectSound(result, catalogo, balanza, polizas);
+    expect(schemaErrors('catalogo', [catalogo])).toBe('');
+    expect(schemaErrors('balanza', [balanza])).toBe('');
+    expect(schemaErrors('polizas', [polizas])).toBe('');
+    const transactions = (concept: string) =>
+      attributes(polizas.split('<PLZ:Poliza ').find((text) => text.includes(`Concepto="${concept}"`))!, 'PLZ:Transaccion').map((line) => [line.NumCta, line.Debe, line.Haber]);
+    // 16.01 − 8.00 = 8.01 completes the sale of 100.05 (LIVA art. 1-B); nothing stays pending in 209.01.
+    expect(transactions(project.operations.find((op) => op.id === 'cobro-2')!.description)).toEqual([
+      ['102.01', '58.04', '0.00'],
+      ['105.01', '0.00', '58.04'],
+      ['209.01', '8.01', '0.00'],
+      ['208.01', '0.00', '8.01'],
+    ]);
+    // The meal not deductible: 500 × 0.16 = 80.00 of IVA is part of the expense (LIVA art. 5-I).
+    expect(transactions(project.operations.find((op) => op.id === 'comida')!.description)).toEqual([
+      ['601.01', '500.00', '0.00'],
+      ['601.01', '80.00', '0.00'],
+      ['101.01', '0.00', '580.00'],
+    ]);
+    const rows = attributes(balanza, 'BCE:Ctas');
+    expect(rows.find((row) => row.NumCta === '209.01')).toMatchObject({ Debe: '16.01', Haber: '16.01', SaldoFin: '0.00' });
+    expect(rows.find((row) => row.NumCta === '208.01')).toMatchObject({ Haber: '496.01' });
   });
 
   it('names and zips each file as SAT\'s upload takes it', () => {

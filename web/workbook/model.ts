@@ -54,6 +54,7 @@ export const STYLE = {
   money: '#,##0.00;[Red](#,##0.00)',
   rate: '0.00%',
   unitCost: '#,##0.000000',
+  factor: '0.0000',
 } as const;
 
 /** First row of data; rows 1 to 4 are the title, the subtitle, the note and the headers. */
@@ -64,6 +65,8 @@ export interface FormulaCell {
   formula: string;
   /** What the formula computes from the workbook's own cells. */
   result: number | string;
+  /** Number format of this cell's numeric result, instead of its column's. */
+  format?: string;
 }
 
 export type Cell = string | number | FormulaCell | null;

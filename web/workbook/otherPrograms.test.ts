@@ -7,6 +7,7 @@ import fc from 'fast-check';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { computeProject, createDemoProject } from '../engine';
 import { goodsProject, goodsSteps, randomProjects } from '../engine/testing/arbitraries';
+import { proyectoLeyIva } from '../engine/testing/fixtures';
 import type { Project } from '../engine/types';
 import { describeWorkbook, workbookBytes } from './index';
 import { FIRST_ROW, STYLE, TAB_ORDER, column, isFormula } from './model';
@@ -20,10 +21,12 @@ const PYTHON = '/usr/bin/python3';
 const hasOpenpyxl = spawnSync(PYTHON, ['-c', 'import openpyxl'], { encoding: 'utf8' }).status === 0;
 const REPORT_SCRIPT = fileURLToPath(new URL('./testing/openpyxlReport.py', import.meta.url));
 
-/** The three demonstrations and random valid projects: FIFO and average goods with returns, settlements, assets, bank lines, taxes. */
+/** The three demonstrations, a month of the IVA law's cases and random valid projects: FIFO and average goods with returns, settlements, assets, bank lines, taxes. */
 function sampleProjects(): Map<string, Project> {
   const projects = new Map<string, Project>();
   for (const mode of ['business', 'individual', 'student'] as const) projects.set(`demo-${mode}`, createDemoProject(mode));
+  // IVA not creditable, the remainder that completes an invoice and the factor of exempt income.
+  projects.set('vat-law', proyectoLeyIva());
   fc.sample(randomProjects, { numRuns: 14, seed: 1501 }).forEach((project, i) => projects.set(`random-${i}`, project));
   fc.sample(goodsSteps.filter((steps) => steps.length >= 8), { numRuns: 10, seed: 1502 }).forEach((steps, i) =>
     projects.set(`goods-${i}`, goodsProject(steps, i % 2 === 0 ? 'fifo' : 'average')),
@@ -123,7 +126,7 @@ describe.skipIf(!hasOpenpyxl)('the workbook read back by openpyxl', () => {
           if (!cells || r < FIRST_ROW) return;
           cells.forEach((cell, c) => {
             if (!isFormula(cell)) return;
-            const format = typeof cell.result === 'number' ? (sheet.formulaFormats?.[c] ?? STYLE.money) : 'General';
+            const format = typeof cell.result === 'number' ? (cell.format ?? sheet.formulaFormats?.[c] ?? STYLE.money) : 'General';
             // openpyxl gives an empty cached text as no value.
             expected[`${column(c)}${r}`] = [cell.formula, cell.result === '' ? null : cell.result, format];
           });

@@ -3,7 +3,7 @@ import { describe, expect, it } from 'vitest';
 import { Decimal } from '../shared/decimal';
 import { computeProject, createDemoProject } from '../engine';
 import { goodsProject, goodsSteps, randomProjects } from '../engine/testing/arbitraries';
-import { congelar, proyecto } from '../engine/testing/fixtures';
+import { congelar, proyecto, proyectoLeyIva } from '../engine/testing/fixtures';
 import type { EngineResult, Project } from '../engine/types';
 import { buildWorkbook, describeWorkbook, workbookFileName, type WorkbookModel } from './index';
 import { escapeText } from './writeXlsx';
@@ -184,6 +184,44 @@ describe('the accounting workbook of the business demonstration', () => {
     expect(taxes.length).toBe(9 + result.taxes.notes.length);
     const review = usedRows(book, SHEET.review).map((r) => sheetOf(book, SHEET.review).rows[r]!);
     expect(review.map((row) => row[1])).toEqual([...result.issues.map((issue) => issue.code), 'MEXICO_ONLY', 'RECALCULATION']);
+  });
+});
+
+describe('the IVA the law allows to credit, in the workbook', () => {
+  const project = proyectoLeyIva();
+  const { book, result } = model(project);
+  const journal = sheetOf(book, SHEET.journal);
+  const lineRow = (operationId: string, account: string) =>
+    journal.rows.findIndex((cells) => cells?.[9] === operationId && cells?.[2] === account);
+
+  it('links the IVA of the collection that completes an invoice to the invoice less the earlier collection (LIVA art. 1-B)', () => {
+    // Operaciones: the sale on account on row 9, its collections of 50.02 and 50.03 on rows 10 and 11.
+    const rest = "ROUND('Operaciones'!E9*'Operaciones'!F9,2)-ROUND('Operaciones'!E10*'Operaciones'!F10,2)";
+    const vat = lineRow('cobro-2', '209.01');
+    const bank = lineRow('cobro-2', '102.01');
+    expect([formulaAt(book, SHEET.journal, `G${vat}`), valueAt(book, SHEET.journal, `G${vat}`)]).toEqual([rest, 8.01]);
+    expect([formulaAt(book, SHEET.journal, `G${bank}`), valueAt(book, SHEET.journal, `G${bank}`)]).toEqual([`'Operaciones'!E11+${rest}`, 58.04]);
+  });
+
+  it("links the IVA not creditable of the meal, charged to the expense, to the meal's base and rate (LIVA art. 5-I)", () => {
+    const rows = journal.rows.map((cells, r) => (cells?.[9] === 'comida' && cells?.[2] === '601.01' ? r : -1)).filter((r) => r > 0);
+    expect(rows.map((r) => [formulaAt(book, SHEET.journal, `G${r}`), valueAt(book, SHEET.journal, `G${r}`)])).toEqual([
+      ["'Operaciones'!E8", 500],
+      ["ROUND('Operaciones'!E8*'Operaciones'!F8,2)", 80],
+    ]);
+  });
+
+  it('writes the factor of the month with exempt income as a formula that the creditable IVA follows (LIVA art. 5-V)', () => {
+    const taxes = sheetOf(book, SHEET.taxes).rows;
+    expect(taxes[6]).toEqual(['IVA acreditable efectivamente pagado', { formula: 'ROUND(B16*B15,2)', result: 120.98 }, null]);
+    expect(taxes.slice(13, 18).map((cells) => cells?.slice(0, 2))).toEqual([
+      ['Actos gravados cobrados del mes (incluye 0 %)', 3100.05],
+      ['Actos exentos cobrados del mes', 1000],
+      ['Factor de acreditamiento', { formula: 'ROUND(B13/(B13+B14),4)', result: 0.7561, format: '0.0000' }],
+      ['IVA acreditable antes del factor', 160],
+      ['IVA no acreditable', 119.02],
+    ]);
+    expectEngineFigures(book, result, project.bankTransactions.length);
   });
 });
 

@@ -75,7 +75,7 @@ function fill(worksheet: ExcelJS.Worksheet, model: SheetModel): { lastRow: numbe
       let text: string | undefined;
       if (isFormula(value)) {
         cell.value = { formula: value.formula, result: value.result };
-        if (typeof value.result === 'number') cell.numFmt = formulaFormats[c] ?? STYLE.money;
+        if (typeof value.result === 'number') cell.numFmt = value.format ?? formulaFormats[c] ?? STYLE.money;
         else text = value.result;
       } else {
         cell.value = value;

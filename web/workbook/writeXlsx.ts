@@ -160,7 +160,7 @@ function sheetXml(model: SheetModel, book: WorkbookModel, styles: Styles, string
       if (isFormula(value)) {
         const formula = `<f>${escapeText(value.formula)}</f>`;
         if (typeof value.result === 'number') {
-          const style = styles.id(Styles.font.body, fill, formulaFormats[c] ?? STYLE.money, 'top');
+          const style = styles.id(Styles.font.body, fill, value.format ?? formulaFormats[c] ?? STYLE.money, 'top');
           parts.push(`<c r="${address}" s="${style}">${formula}<v>${numberText(value.result)}</v></c>`);
         } else {
           // An empty text is a value the formulas read, but no visible cell to style.

@@ -163,6 +163,25 @@ describe('interpretMessage: operation', () => {
     expect(ask(text).message).toBe(`${start} Confirma o completa los datos en Operaciones. La deducibilidad fiscal sigue pendiente.`);
   });
 
+  it.each([
+    ['Venta de servicio exento por $1,000', 'sale', true],
+    ['gasto por 500 exenta de iva, efectivo', 'expense', true],
+    ['venta por 100 tasa 0', 'sale', false],
+    ['venta por 100 sin iva', 'sale', false],
+    ['aportación exenta por 100', 'contribution', false],
+  ])('%j is exempt (not 0 %%): %s %s', (text, type, exempt) => {
+    const proposed = operation(text);
+    expect(proposed).toMatchObject({ type, vatRate: '0' });
+    if (exempt) expect(proposed?.vatExempt).toBe(true);
+    else expect(proposed).not.toHaveProperty('vatExempt');
+  });
+
+  it('describes an exempt operation as such', () => {
+    expect(ask('servicio cobrado exento por 1000').message).toBe(
+      'Propongo registrar una venta/servicio con base sin IVA $1000.00, IVA exento, fecha 2026-01-01 y medio banco. Confirma o completa los datos en Operaciones. La deducibilidad fiscal sigue pendiente.',
+    );
+  });
+
   it('leaves the account out of sales and contributions', () => {
     expect(operation('venta por 100 sin iva')).not.toHaveProperty('accountCode');
     expect(operation('aportación por 100')).not.toHaveProperty('accountCode');

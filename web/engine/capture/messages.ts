@@ -47,15 +47,17 @@ export const HELP_MESSAGE =
   'servicio o aportación con importe e IVA explícitos. Para mercancías, cobros o pagos usa el formulario ' +
   'y relaciona la operación original. También puedes adjuntar el documento y confirmar sus datos.';
 
+/** `ratePercent` is the rate in percent, or undefined for an exempt operation. */
 export function operationMessage(
   typePhrase: string,
   base: string,
-  ratePercent: string,
+  ratePercent: string | undefined,
   date: string,
   methodWord: string,
 ): string {
+  const vat = ratePercent === undefined ? 'exento' : `${ratePercent}%`;
   return (
-    `Propongo registrar ${typePhrase} con base sin IVA $${base}, IVA ${ratePercent}%, fecha ${date} ` +
+    `Propongo registrar ${typePhrase} con base sin IVA $${base}, IVA ${vat}, fecha ${date} ` +
     `y medio ${methodWord}. Confirma o completa los datos en Operaciones. La deducibilidad fiscal sigue pendiente.`
   );
 }

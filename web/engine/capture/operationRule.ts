@@ -27,6 +27,8 @@ const RATE =
   /iva\s*(?:incluido\s*)?(?:(?:al|del|de)\s*)?(\d+(?:[.,]\d+)?)\s*%|\b(\d+(?:[.,]\d+)?)\s*%\s*(?:de\s*)?iva/;
 // "tasa 0" must be the number zero: «tasa 0.16» or «tasa 0,5» states a rate, not zero.
 const ZERO_RATED = /\bsin iva\b|\btasa 0(?![.,]\d)\b|\btasa cero\b/;
+// Exempt is not 0 %: both carry no IVA, but exempt income reduces the IVA that may be credited.
+const EXEMPT = /\bexent[oa]s?\b/;
 const GOODS = /\b(?:unidades|piezas|kilos)|\bkg\b/;
 const TAX_INCLUDED = /\b(?:incluido|incluye)\b/;
 const ON_CREDIT = /\bcredito\b/;
@@ -68,7 +70,8 @@ export function proposeOperation(project: Project, text: string, normalized: str
 
   const rateMatch = RATE.exec(normalized);
   const statedRate = rateMatch ? (rateMatch[1] ?? rateMatch[2]) : undefined;
-  const zeroRated = ZERO_RATED.test(normalized) || type === 'contribution';
+  const exempt = type !== 'contribution' && EXEMPT.test(normalized);
+  const zeroRated = ZERO_RATED.test(normalized) || type === 'contribution' || exempt;
   if (statedRate === undefined && !zeroRated) return clarification(MISSING_RATE_MESSAGE);
 
   if (GOODS.test(normalized)) return clarification(GOODS_MESSAGE);
@@ -90,10 +93,12 @@ export function proposeOperation(project: Project, text: string, normalized: str
     sourceIds: [],
     confirmed: true,
     ...(type === 'expense' ? { accountCode: '601.01' } : {}),
+    ...(exempt ? { vatExempt: true } : {}),
   };
+  const ratePercent = exempt ? undefined : rate.times(100).toFixed();
   return {
     kind: 'operation',
-    message: operationMessage(TYPE_PHRASES[type], base, rate.times(100).toFixed(), date, METHOD_WORDS[paymentMethod]),
+    message: operationMessage(TYPE_PHRASES[type], base, ratePercent, date, METHOD_WORDS[paymentMethod]),
     operation,
   };
 }

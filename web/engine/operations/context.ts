@@ -32,4 +32,6 @@ export interface Plan {
   readonly kind: EntryKind;
   readonly triples: Triple[];
   readonly commit?: () => void;
+  /** The IVA the entry carries when it is not the base's own (a settlement that completes an invoice). */
+  readonly vat?: Decimal;
 }

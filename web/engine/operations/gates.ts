@@ -47,7 +47,8 @@ export function passGates(books: Books, state: GateState, op: Operation): GatedA
   }
   const amount = books.readAmount(op.amount);
   const vatRate = books.readAmount(op.vatRate);
-  if (!amount || amount.isZero() || !vatRate || vatRate.gt(ONE)) {
+  // An exempt operation carries no IVA: an exempt one with a rate says two different things.
+  if (!amount || amount.isZero() || !vatRate || vatRate.gt(ONE) || (op.vatExempt === true && !vatRate.isZero())) {
     raise(books, 'OPERATION_AMOUNT', [op.description], placeOf(op));
     return null;
   }

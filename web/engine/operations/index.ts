@@ -1,3 +1,4 @@
+import type { Decimal } from '../../shared/decimal';
 import { raise, type Books } from '../books';
 import { ACCOUNT } from '../chart';
 import { postChecked } from '../entryCheck';
@@ -64,10 +65,12 @@ function postOperation(ctx: PostingContext, gates: GateState, op: Operation, gat
   let entry: JournalEntry;
   let built: ReturnType<typeof buildLines>;
   let commit: (() => void) | undefined;
+  let carriedVat = vat;
   try {
     const plan = planOperation(ctx, op, amounts);
     built = buildLines(op.id, plan.triples, books.money);
     commit = plan.commit;
+    if (plan.vat !== undefined) carriedVat = plan.vat;
     entry = {
       id: `op:${op.id}`,
       operationId: op.id,
@@ -88,16 +91,27 @@ function postOperation(ctx: PostingContext, gates: GateState, op: Operation, gat
   books.postedOperations.push(op);
   books.posted.add(op);
   books.postedIds.add(op.id);
+  const paid = paidVatOf(op, carriedVat);
+  if (paid !== undefined) books.paidVat.set(op.id, paid);
 
   const invoice = present(op.invoiceId);
   if (invoice !== undefined && INVOICED.has(op.type)) gates.postedInvoices.add(invoice.toUpperCase());
   const relatedId = present(op.relatedOperationId);
   if (relatedId === undefined) return;
   if (op.type === 'collection' || op.type === 'payment') {
-    ctx.progress.settle(relatedId, base);
+    ctx.progress.settle(relatedId, base, carriedVat);
   } else if (op.type === 'sale_return' || op.type === 'purchase_return') {
-    ctx.progress.recordReturn(relatedId, base, amounts.onAccount, goodsOf(op, books.readAmount)?.quantity);
+    ctx.progress.recordReturn(relatedId, base, carriedVat, amounts.onAccount, goodsOf(op, books.readAmount)?.quantity);
   }
+}
+
+/** The IVA an operation paid in the period (signed), or undefined when it paid none. */
+function paidVatOf(op: Operation, vat: Decimal): Decimal | undefined {
+  if (vat.isZero()) return undefined;
+  const paid = op.paymentMethod !== 'credit';
+  if (op.type === 'payment' || (paid && (op.type === 'purchase' || op.type === 'expense'))) return vat;
+  if (op.type === 'purchase_return' && paid) return vat.neg();
+  return undefined;
 }
 
 function refusalMessage(error: unknown): string {

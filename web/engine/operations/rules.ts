@@ -1,3 +1,4 @@
+import type { Decimal } from '../../shared/decimal';
 import { ZERO } from '../decimals';
 import { ACCOUNT } from '../chart';
 import type { Triple } from '../entryLines';
@@ -12,6 +13,8 @@ import { checkSettlement } from './settlements';
 // The journal entry each type of operation produces. IVA of cash operations goes
 // straight to the accounts of IVA effectively paid and collected (118.01, 208.01);
 // IVA of on-account operations waits in 119.01 and 209.01 until it is settled.
+// IVA paid on what is not deductible is not creditable (LIVA art. 5-I): it is part of
+// the expense, and is charged to the expense's own account instead of 118.01.
 
 export function planOperation(ctx: PostingContext, op: Operation, amounts: OperationAmounts): Plan {
   switch (op.type) {
@@ -52,7 +55,7 @@ function purchase(ctx: PostingContext, op: Operation, a: OperationAmounts): Plan
       ]
     : [
         [stock, a.base, ZERO],
-        [ACCOUNT.vatPaid, a.vat, ZERO],
+        [paidVatAccount(op, op), a.vat, ZERO],
         [a.settlement, ZERO, a.total],
       ];
   const goods = goodsOf(op, ctx.books.readAmount);
@@ -88,7 +91,7 @@ function expense(op: Operation, a: OperationAmounts): Plan {
       ]
     : [
         [account, a.base, ZERO],
-        [ACCOUNT.vatPaid, a.vat, ZERO],
+        [paidVatAccount(op, op), a.vat, ZERO],
         [a.settlement, ZERO, a.total],
       ];
   // A product and quantity on an expense pass the gates but move no inventory.
@@ -96,29 +99,59 @@ function expense(op: Operation, a: OperationAmounts): Plan {
 }
 
 function collection(ctx: PostingContext, op: Operation, a: OperationAmounts): Plan {
-  const { counterparty } = checkSettlement(ctx, op, a);
+  const { counterparty, vat, total } = checkSettlement(ctx, op, a);
   return {
     kind: 'income',
     triples: [
-      [a.settlement, a.total, ZERO],
-      [counterparty, ZERO, a.total],
-      [ACCOUNT.vatPendingTransfer, a.vat, ZERO],
-      [ACCOUNT.vatCollected, ZERO, a.vat],
+      [a.settlement, total, ZERO],
+      [counterparty, ZERO, total],
+      ...moved(ACCOUNT.vatPendingTransfer, ACCOUNT.vatCollected, vat),
     ],
+    vat,
   };
 }
 
 function payment(ctx: PostingContext, op: Operation, a: OperationAmounts): Plan {
-  const { counterparty } = checkSettlement(ctx, op, a);
+  const { original, counterparty, vat, total } = checkSettlement(ctx, op, a);
   return {
     kind: 'expense',
     triples: [
-      [counterparty, a.total, ZERO],
-      [a.settlement, ZERO, a.total],
-      [ACCOUNT.vatPaid, a.vat, ZERO],
-      [ACCOUNT.vatPendingCredit, ZERO, a.vat],
+      [counterparty, total, ZERO],
+      [a.settlement, ZERO, total],
+      ...moved(paidVatAccount(op, original), ACCOUNT.vatPendingCredit, vat),
     ],
+    vat,
   };
+}
+
+/**
+ * IVA moved from one account to another: debit the first, credit the second. The remainder
+ * that completes an invoice can, after many small parts each rounded up, be below zero;
+ * it then moves back the other way.
+ */
+function moved(to: string, from: string, vat: Decimal): Triple[] {
+  return vat.isNeg()
+    ? [
+        [to, ZERO, vat.neg()],
+        [from, vat.neg(), ZERO],
+      ]
+    : [
+        [to, vat, ZERO],
+        [from, ZERO, vat],
+      ];
+}
+
+/**
+ * Where the IVA paid by an operation goes: 118.01 when it is creditable, otherwise the
+ * account of the expense it belongs to (`original`: the operation itself, or the purchase
+ * or expense a payment settles). A merchandise purchase charges it to the default expense
+ * account: the stock account holds exactly the cost that the inventory cards value.
+ * An operation whose deductibility is not decided yet keeps its IVA in 118.01; the tax paper
+ * leaves it out of the credit until the user decides.
+ */
+function paidVatAccount(op: Operation, original: Operation): string {
+  if (op.taxDeductible !== false) return ACCOUNT.vatPaid;
+  return original.type === 'expense' ? present(original.accountCode) ?? ACCOUNT.defaultExpense : ACCOUNT.defaultExpense;
 }
 
 function saleReturn(ctx: PostingContext, op: Operation, a: OperationAmounts): Plan {
@@ -150,7 +183,7 @@ function purchaseReturn(ctx: PostingContext, op: Operation, a: OperationAmounts)
     : [
         [a.settlement, a.total, ZERO],
         [stock, ZERO, a.base],
-        [ACCOUNT.vatPaid, ZERO, a.vat],
+        [paidVatAccount(op, original), ZERO, a.vat],
       ];
   const commit = returnGoods(ctx, op, original, a.base, triples);
   return { kind: a.onAccount ? 'diary' : 'income', triples, commit };

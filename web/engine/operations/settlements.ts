@@ -11,6 +11,10 @@ export interface Settled {
   readonly original: Operation;
   /** The original's customer or supplier account. */
   readonly counterparty: string;
+  /** The IVA this collection or payment moves out of the pending account. */
+  readonly vat: Decimal;
+  /** Base plus that IVA: what changes hands. */
+  readonly total: Decimal;
 }
 
 /**
@@ -43,14 +47,27 @@ export function checkSettlement(ctx: PostingContext, op: Operation, amounts: Ope
     refuse(REFUSAL.settlementAboveOutstanding);
   }
 
+  // IVA is collected or paid with the invoice (LIVA art. 1-B): the part that completes it
+  // carries whatever its own rounding left over, so the parts add up to the invoice's IVA.
+  let vat = amounts.vat;
+  let total = amounts.total;
+  if (reduced.eq(limit)) {
+    const invoiceVat = ctx.figures.of(limit, ctx.books.read(original.vatRate)).vat;
+    const remainder = invoiceVat.minus(progress.settledVat).minus(progress.creditReturnedVat);
+    if (!remainder.eq(vat)) {
+      vat = remainder;
+      total = amounts.base.plus(remainder);
+    }
+  }
+
   const counterparty =
     present(original.counterpartyCode) ?? (collecting ? ACCOUNT.customers : ACCOUNT.suppliers);
   if (openingReference) {
     const debitBalance: Decimal = ctx.books.ledger.balance(counterparty);
     const owed = collecting ? debitBalance : debitBalance.neg();
-    if (owed.lt(amounts.total)) refuse(REFUSAL.openingBalanceShort);
+    if (owed.lt(total)) refuse(REFUSAL.openingBalanceShort);
   }
-  return { original, counterparty };
+  return { original, counterparty, vat, total };
 }
 
 function isValidOpeningReference(ctx: PostingContext, original: Operation): boolean {

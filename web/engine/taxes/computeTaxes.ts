@@ -2,6 +2,7 @@ import { Decimal } from '../../shared/decimal';
 import type { Issue, JournalEntry, Operation, Project, TaxPaper } from '../types';
 import { isAmountText, isPeriod, toMoney } from '../values';
 import { amountOf } from './amounts';
+import { creditableVat, factorText } from './creditableVat';
 import { incomeAndDeductions, needsDeductibility } from './incomeAndDeductions';
 import { isrByTariff } from './isrTariff';
 import { RULE_SET_2026 } from './ruleSet';
@@ -15,7 +16,8 @@ const BUSINESS_ISR_RATE = new Decimal('0.30');
  * Each missing datum ends the calculation with its note and status "incomplete"; the ISR is
  * only computed, and the paper only a "draft", when everything it depends on was confirmed.
  * `read` reads the amounts of the entries and operations; the engine passes its remembered
- * readings so that no text is read twice in one computation.
+ * readings so that no text is read twice in one computation. `paidVat` is the IVA each posted
+ * operation paid, by id, which decides what of 118.01 is creditable.
  */
 export function computeTaxes(
   project: Project,
@@ -23,18 +25,33 @@ export function computeTaxes(
   postedOperations: readonly Operation[],
   issues: readonly Issue[],
   read: (text: string) => Decimal = amountOf,
+  paidVat: ReadonlyMap<string, Decimal> = new Map(),
 ): TaxPaper {
   const config = project.taxConfig;
   const notes: string[] = [TAX_NOTES.PRELIMINARY];
 
   const vat = vatOnCashBasis(entries, read);
-  let vatDue = vat.collected.minus(vat.paid);
+  const credit = creditableVat(vat.paid, postedOperations, project.operations ?? [], paidVat, read);
+  // IVA left out of the credit until the user decides whether its expense is deductible.
+  if (!credit.undecided.isZero()) notes.push(TAX_NOTES.DEDUCTIBILITY);
+  let vatDue = vat.collected.minus(credit.creditable);
   const { revenue, deductions } = incomeAndDeductions(project.mode, postedOperations, read);
 
   const paper = (isrBase: string | null = null, isr: string | null = null): TaxPaper => ({
     vatCollected: toMoney(vat.collected),
-    vatPaid: toMoney(vat.paid),
+    vatPaid: toMoney(credit.creditable),
     vatDue: toMoney(vatDue),
+    ...(credit.notCreditable.isZero() ? {} : { vatNotCreditable: toMoney(credit.notCreditable) }),
+    ...(credit.proration === undefined
+      ? {}
+      : {
+          vatProration: {
+            taxableIncome: toMoney(credit.proration.taxableIncome),
+            exemptIncome: toMoney(credit.proration.exemptIncome),
+            factor: factorText(credit.proration.factor),
+            creditableBefore: toMoney(credit.proration.creditableBefore),
+          },
+        }),
     taxableRevenue: toMoney(revenue),
     deductions: toMoney(deductions),
     isrBase,
@@ -79,7 +96,7 @@ export function computeTaxes(
   }
 
   if (postedOperations.some((operation) => needsDeductibility(operation) && typeof operation.taxDeductible !== 'boolean')) {
-    return stop(TAX_NOTES.DEDUCTIBILITY);
+    return stop(notes.includes(TAX_NOTES.DEDUCTIBILITY) ? undefined : TAX_NOTES.DEDUCTIBILITY);
   }
 
   const accumulatedIncome = amountOf(config.priorTaxableIncome).plus(revenue);

@@ -222,3 +222,41 @@ export function saldo(result: EngineResult, code: string): string {
   if (!row) return 'sin cuenta';
   return row.balanceDebit !== '0.00' ? row.balanceDebit : row.balanceCredit === '0.00' ? '0.00' : `-${row.balanceCredit}`;
 }
+
+/** Earlier months, withholdings and the coefficient captured and confirmed: nothing keeps the ISR from being computed. */
+export const ACUMULADOS_CONFIRMADOS: Partial<TaxConfig> = Object.freeze({
+  coefficient: '.12',
+  previousIsr: '0',
+  priorTaxableIncome: '0',
+  priorDeductions: '0',
+  priorRetentions: '0',
+  priorPeriodConfirmed: true,
+  vatRetentions: '0',
+  retentionsConfirmed: true,
+});
+
+/**
+ * An individual's month that exercises the IVA rules of the law: a service of 3,000 at 16 %, an
+ * exempt one of 1,000 and a sale of 100.05 on account (IVA 16.01) collected as 50.02 + 50.03, the
+ * second carrying the remaining 8.01; taxable income 3,100.05 of 4,100.05 gives the factor
+ * 0.7561, so of a deductible expense's IVA of 160.00 only 120.98 is creditable; a meal not
+ * deductible has its 80.00 of IVA charged to the expense (80.00 + 39.02 = 119.02 not creditable).
+ */
+export function proyectoLeyIva(): Project {
+  return proyecto(
+    {
+      manualEntries: [apertura([['101.01', '50000.00', '0.00'], ['102.01', '50000.00', '0.00'], ['301.01', '0.00', '100000.00']])],
+      operations: [
+        venta('2026-01-05', '3000', { id: 'servicio' }),
+        { ...venta('2026-01-06', '1000', { id: 'exento', tasa: '0' }), vatExempt: true },
+        gasto('2026-01-10', '1000', { id: 'oficina', deducible: true }),
+        gasto('2026-01-11', '500', { id: 'comida', efectivo: true, deducible: false }),
+        venta('2026-01-12', '100.05', { id: 'credito', credito: true }),
+        cobro('2026-01-15', '50.02', 'credito', { id: 'cobro-1' }),
+        cobro('2026-01-20', '50.03', 'credito', { id: 'cobro-2' }),
+      ],
+      taxConfig: ACUMULADOS_CONFIRMADOS,
+    },
+    'individual',
+  );
+}

@@ -14,12 +14,18 @@ const TYPES = (Object.keys(OPERATION_LABELS) as OperationType[])
   .filter((type) => type !== 'adjustment')
   .map((type) => ({ value: type, label: OPERATION_LABELS[type] }));
 
+// Exempt and 0 % both carry no IVA, but only exempt income reduces the IVA that may be credited.
+const EXEMPT = 'exempt';
 const RATES = [
   { value: '0.16', label: '16 %' },
   { value: '0.08', label: '8 % · verificar elegibilidad' },
   { value: '0', label: '0 % · verificar tratamiento' },
+  { value: EXEMPT, label: 'Exento · verificar fundamento' },
 ] as const;
 type Rate = (typeof RATES)[number]['value'];
+
+/** Types whose deductibility decides their ISR deduction and whether their IVA is creditable. */
+const DEDUCTIBLE_TYPES: readonly OperationType[] = ['purchase', 'expense', 'payment', 'purchase_return'];
 
 const PAYMENT_METHODS = [
   { value: 'bank', label: 'Bancos' },
@@ -35,7 +41,8 @@ const RELATED_TYPES: Partial<Record<OperationType, readonly OperationType[]>> = 
 };
 
 /** The rate option a stored rate stands for (".16" and "0.160" are 16 %). */
-function rateOption(value: string | undefined): Rate {
+function rateOption(value: string | undefined, exempt?: boolean): Rate {
+  if (exempt === true) return EXEMPT;
   try {
     const rate = new Decimal(value ?? '0.16');
     return RATES.find((option) => rate.equals(option.value))?.value ?? '0.16';
@@ -58,7 +65,7 @@ export function MovementDialog({ workspace, project }: { workspace: Workspace; p
   const [date, setDate] = useState(edited?.date ?? firstDayOf(project.period));
   const [description, setDescription] = useState(edited?.description ?? '');
   const [amount, setAmount] = useState(edited?.amount ?? '');
-  const [vatRate, setVatRate] = useState<Rate>(rateOption(edited?.vatRate));
+  const [vatRate, setVatRate] = useState<Rate>(rateOption(edited?.vatRate, edited?.vatExempt));
   const [paymentMethod, setPaymentMethod] = useState<PaymentMethod>(edited?.paymentMethod ?? 'bank');
   const [accountCode, setAccountCode] = useState(edited?.accountCode ?? '601.01');
   const [productId, setProductId] = useState(edited?.productId ?? '');
@@ -81,7 +88,7 @@ export function MovementDialog({ workspace, project }: { workspace: Workspace; p
 
   let total = '0.00';
   try {
-    if (amount.trim() !== '') total = new Decimal(amount).times(new Decimal(1).plus(vatRate)).toFixed(2);
+    if (amount.trim() !== '') total = new Decimal(amount).times(new Decimal(1).plus(vatRate === EXEMPT ? 0 : vatRate)).toFixed(2);
   } catch {
     total = '0.00';
   }
@@ -97,7 +104,8 @@ export function MovementDialog({ workspace, project }: { workspace: Workspace; p
     const original = project.operations.find((operation) => operation.id === id);
     if (!original) return;
     setProductId(original.productId ?? '');
-    setVatRate(rateOption(original.vatRate));
+    setVatRate(rateOption(original.vatRate, original.vatExempt));
+    if (typeof original.taxDeductible === 'boolean') setTaxDeductible(original.taxDeductible);
   };
 
   const refusal = (): string | null => {
@@ -117,7 +125,15 @@ export function MovementDialog({ workspace, project }: { workspace: Workspace; p
     }
     // What the dialog does not show (an imported operation's counterparty, its opening balance)
     // is kept from the edited operation rather than dropped by an edit.
-    const { productId: _product, quantity: _quantity, unitCost: _unitCost, relatedOperationId: _related, accountCode: _account, ...kept } = edited ?? {};
+    const {
+      productId: _product,
+      quantity: _quantity,
+      unitCost: _unitCost,
+      relatedOperationId: _related,
+      accountCode: _account,
+      vatExempt: _exempt,
+      ...kept
+    } = edited ?? {};
     const operation: Operation = {
       ...kept,
       id: edited?.id ?? newId(),
@@ -125,7 +141,7 @@ export function MovementDialog({ workspace, project }: { workspace: Workspace; p
       description: description.trim(),
       date,
       amount: toMoney(amount),
-      vatRate,
+      vatRate: vatRate === EXEMPT ? '0' : vatRate,
       paymentMethod,
       accountCode: type === 'expense' ? accountCode : undefined,
       sourceIds: edited?.sourceIds ?? [],
@@ -139,6 +155,7 @@ export function MovementDialog({ workspace, project }: { workspace: Workspace; p
     if (type === 'purchase' && unitCost.trim() !== '') operation.unitCost = unitCost.trim();
     if (relatedTypes && relatedOperationId !== '') operation.relatedOperationId = relatedOperationId;
     if (edited?.invoiceId) operation.invoiceId = edited.invoiceId;
+    if (vatRate === EXEMPT) operation.vatExempt = true;
     if (operation.accountCode === undefined) delete operation.accountCode;
     const stored = workspace.changeProject(
       (p) => ({
@@ -209,7 +226,7 @@ export function MovementDialog({ workspace, project }: { workspace: Workspace; p
           <TextField label="Costo unitario sin IVA" type="number" min="0" step="any" inputMode="decimal" value={unitCost} onValue={setUnitCost} placeholder="Base ÷ cantidad" />
         ) : null}
       </div>
-      {type === 'expense' ? (
+      {DEDUCTIBLE_TYPES.includes(type) ? (
         <CheckField label="Deducción fiscal revisada y respaldada por documentación" checked={taxDeductible} onChecked={setTaxDeductible} />
       ) : null}
       <p className="dialog-total">

@@ -152,6 +152,7 @@ function TaxPapers({ workspace, project, result }: { workspace: Workspace; proje
             <strong className="figure-amount">{formatMoney(taxes.vatDue)}</strong>
           </div>
         </div>
+        <VatCredit taxes={taxes} />
       </section>
       <div className="report-columns">
         <StatementCard
@@ -178,6 +179,40 @@ function TaxPapers({ workspace, project, result }: { workspace: Workspace; proje
         </section>
       </div>
     </div>
+  );
+}
+
+/**
+ * What of the IVA paid was not credited and why: IVA of expenses not deductible, and the share
+ * of exempt acts in a month that had them, with the factor that measured it (LIVA art. 5).
+ */
+function VatCredit({ taxes }: { taxes: EngineResult['taxes'] }) {
+  const proration = taxes.vatProration;
+  if (taxes.vatNotCreditable === undefined && proration === undefined) return null;
+  return (
+    <dl className="vat-credit" aria-label="Acreditamiento de IVA">
+      {proration ? (
+        <>
+          <div className="statement-row">
+            <dt>IVA acreditable antes del factor</dt>
+            <dd>{formatMoney(proration.creditableBefore)}</dd>
+          </div>
+          <div className="statement-row">
+            <dt>
+              Factor de acreditamiento (actos gravados {formatMoney(proration.taxableIncome)} ÷ actos gravados y exentos{' '}
+              {formatMoney(new Decimal(proration.taxableIncome).plus(proration.exemptIncome).toFixed(2))})
+            </dt>
+            <dd>{proration.factor}</dd>
+          </div>
+        </>
+      ) : null}
+      {taxes.vatNotCreditable !== undefined ? (
+        <div className="statement-row">
+          <dt>IVA no acreditable (parte del gasto)</dt>
+          <dd>{formatMoney(taxes.vatNotCreditable)}</dd>
+        </div>
+      ) : null}
+    </dl>
   );
 }
 

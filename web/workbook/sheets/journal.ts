@@ -23,6 +23,39 @@ interface Links {
   operation: OperationRow;
   inventoryRows: number[] | undefined;
   inventoryCost: Decimal | undefined;
+  /** For the collection or payment that completes an invoice: the rest of the invoice's IVA. */
+  remainder?: Remainder;
+}
+
+interface Remainder {
+  formula: string;
+  value: Decimal;
+}
+
+/** One invoice's IVA and the parts already taken from it, as cells of "Operaciones". */
+interface InvoiceParts {
+  original: OperationRow;
+  /** Rows of the collections or payments and of the returns on account posted so far. */
+  parts: OperationRow[];
+}
+
+/**
+ * The IVA of an invoice less what its earlier collections or payments and its returns on
+ * account carried, each rounded on its own: the IVA that the part completing the invoice
+ * carries. Undefined when a cell it needs holds no number.
+ */
+function remainderOf(invoice: InvoiceParts): Remainder | undefined {
+  const { original, parts } = invoice;
+  if (original.base === undefined || original.rate === undefined) return undefined;
+  const vatOf = (row: OperationRow) => `ROUND(${ref(SHEET.operations, `E${row.row}`)}*${ref(SHEET.operations, `F${row.row}`)},2)`;
+  let value = round2(original.base.times(original.rate));
+  let formula = vatOf(original);
+  for (const part of parts) {
+    if (part.base === undefined || part.rate === undefined) return undefined;
+    value = value.minus(round2(part.base.times(part.rate)));
+    formula += `-${vatOf(part)}`;
+  }
+  return { formula, value };
 }
 
 /**
@@ -46,7 +79,37 @@ function linkedAmount(amount: Decimal, links: Links): string | undefined {
   if (inventoryRows && inventoryRows.length > 0 && inventoryCost !== undefined && inventoryCost.gt(0) && amount.eq(inventoryCost)) {
     return inventoryRows.map((row) => ref(SHEET.inventory, `I${row}`)).join('+');
   }
+  const { remainder } = links;
+  if (remainder && base !== undefined) {
+    if (amount.eq(remainder.value)) return remainder.formula;
+    if (amount.eq(base.plus(remainder.value))) return `${e}+${remainder.formula}`;
+  }
   return undefined;
+}
+
+/**
+ * Keeps, per invoice on account, the parts that took IVA from it, and gives a collection or
+ * payment the remainder that applies should it be the one that completes the invoice.
+ */
+function invoiceTracker(operationRows: Map<string, OperationRow>): (operation: OperationRow) => Remainder | undefined {
+  const invoices = new Map<string, InvoiceParts>();
+  return (row) => {
+    const { operation } = row;
+    const relatedId = operation.relatedOperationId;
+    const settles = operation.type === 'collection' || operation.type === 'payment';
+    const returnsOnAccount = (operation.type === 'sale_return' || operation.type === 'purchase_return') && operation.paymentMethod === 'credit';
+    if (relatedId === undefined || !(settles || returnsOnAccount)) return undefined;
+    const original = operationRows.get(relatedId);
+    if (!original) return undefined;
+    let invoice = invoices.get(relatedId);
+    if (!invoice) {
+      invoice = { original, parts: [] };
+      invoices.set(relatedId, invoice);
+    }
+    const remainder = settles ? remainderOf(invoice) : undefined;
+    invoice.parts.push(row);
+    return remainder;
+  };
 }
 
 function add(map: Map<string, Decimal>, key: string, value: Decimal): void {
@@ -76,6 +139,7 @@ export function journalSheet(
   let totalDebit = ZERO;
   let totalCredit = ZERO;
   let r = FIRST_ROW;
+  const remainderFor = invoiceTracker(operationRows);
 
   for (const entry of entries) {
     const operation = entry.operationId === undefined ? undefined : operationRows.get(entry.operationId);
@@ -83,7 +147,7 @@ export function journalSheet(
     if (operation) {
       const inventoryRows = inventoryRowsOf.get(operation.operation.id);
       const inventoryCost = inventoryRows?.reduce((sum, row) => sum.plus(costAt.get(row) ?? ZERO), ZERO);
-      links = { operation, inventoryRows, inventoryCost };
+      links = { operation, inventoryRows, inventoryCost, remainder: remainderFor(operation) };
     }
     const amountCell = (amount: Decimal): Cell => {
       const formula = links && amount.gt(0) ? linkedAmount(amount, links) : undefined;

@@ -1,5 +1,5 @@
 import type { Account, Issue, SourceDocument, TaxPaper } from '../../engine/types';
-import { FIRST_ROW, SHEET, type Cell, type SheetModel } from '../model';
+import { FIRST_ROW, SHEET, STYLE, type Cell, type SheetModel } from '../model';
 
 function listed<T>(items: readonly T[], row: (item: T) => Cell[]): Array<Cell[] | undefined> {
   const rows: Array<Cell[] | undefined> = [];
@@ -41,13 +41,14 @@ export function taxSheet(paper: TaxPaper): SheetModel {
   const missing = 'Falta información';
   const lines: Cell[][] = [
     ['IVA trasladado efectivamente cobrado', figure(paper.vatCollected, missing), null],
-    ['IVA acreditable efectivamente pagado', figure(paper.vatPaid, missing), null],
+    ['IVA acreditable efectivamente pagado', creditablePaid(paper, missing), null],
     ['IVA neto preliminar', figure(paper.vatDue, missing), null],
     ['Ingresos fiscales', figure(paper.taxableRevenue, missing), null],
     ['Deducciones consideradas', figure(paper.deductions, missing), null],
     ['Base ISR', figure(paper.isrBase, missing), null],
     ['ISR provisional', figure(paper.isr, missing), null],
     ['Estado', paper.status === 'incomplete' ? 'Pendiente de información' : 'Borrador para revisión', null],
+    ...vatCreditLines(paper, missing),
     ...paper.notes.map((note): Cell[] => ['Observación', null, note]),
     ['Alcance', null, TAX_SCOPE],
   ];
@@ -57,6 +58,47 @@ export function taxSheet(paper: TaxPaper): SheetModel {
     widths: [46, 30, 90],
     rows: listed(lines, (line) => line),
   };
+}
+
+// The IVA lines that explain the credit follow the eight rows every paper has.
+const VAT_CREDIT_ROW = FIRST_ROW + 8;
+const PRORATION = { taxable: VAT_CREDIT_ROW, exempt: VAT_CREDIT_ROW + 1, factor: VAT_CREDIT_ROW + 2, before: VAT_CREDIT_ROW + 3 };
+
+/** The creditable IVA: in a month with exempt income, the IVA before the factor times the factor. */
+function creditablePaid(paper: TaxPaper, missing: string): Cell {
+  if (!paper.vatProration) return figure(paper.vatPaid, missing);
+  return { formula: `ROUND(B${PRORATION.before}*B${PRORATION.factor},2)`, result: Number(paper.vatPaid) };
+}
+
+/**
+ * What of the IVA paid was not credited (LIVA art. 5): the IVA of expenses not deductible and,
+ * in a month with exempt income, the share of the exempt acts, with the factor as a formula
+ * over the month's taxable and exempt income. The creditable IVA then links to the factor.
+ */
+function vatCreditLines(paper: TaxPaper, missing: string): Cell[][] {
+  const lines: Cell[][] = [];
+  const proration = paper.vatProration;
+  if (proration) {
+    const { taxable, exempt } = PRORATION;
+    lines.push(
+      ['Actos gravados cobrados del mes (incluye 0 %)', figure(proration.taxableIncome, missing), 'Base de los ingresos cobrados por actos gravados.'],
+      ['Actos exentos cobrados del mes', figure(proration.exemptIncome, missing), 'Base de los ingresos cobrados por actos exentos.'],
+      [
+        'Factor de acreditamiento',
+        { formula: `ROUND(B${taxable}/(B${taxable}+B${exempt}),4)`, result: Number(proration.factor), format: STYLE.factor },
+        'Actos gravados ÷ actos gravados y exentos del mes, a cuatro decimales (LIVA art. 5, fracción V).',
+      ],
+      ['IVA acreditable antes del factor', figure(proration.creditableBefore, missing), 'IVA de gastos deducibles efectivamente pagado.'],
+    );
+  }
+  if (paper.vatNotCreditable !== undefined) {
+    lines.push([
+      'IVA no acreditable',
+      figure(paper.vatNotCreditable, missing),
+      'IVA de gastos no deducibles y, con actos exentos, la parte que no alcanza el factor; forma parte del gasto (LIVA art. 5).',
+    ]);
+  }
+  return lines;
 }
 
 export const MEXICO_ONLY =
