@@ -193,7 +193,11 @@ const button = (words) => [...document.querySelectorAll('button')].find((b) => t
 const notices = () => [...document.querySelectorAll('.notice-text')].map(text);
 (await until('la pantalla de prácticas', () => button('Otras modalidades'))).click();
 (await until('el menú', () => [...document.querySelectorAll('[role=menuitem]')].find((m) => text(m) === 'Empresa comercial'))).click();
-(await until('el ejemplo', () => button('Explorar un ejemplo'))).click();
+// The first start explores the example; later ones find it open.
+const onOverview = () => text(document.querySelector('.nav-button[aria-current=page]') ?? document.body) === 'Resumen';
+const start = await until('el espacio de trabajo', () => button('Explorar un ejemplo') ?? (onOverview() && field('MODALIDAD')));
+if (start.tagName === 'BUTTON') start.click();
+await until('el resumen', () => onOverview() && field('MODALIDAD'));
 (await until('Configuración', () => [...document.querySelectorAll('.nav-button')].find((b) => text(b).startsWith('Configuración')))).click();
 (await until('la fila de ChatGPT', () => button('Continuar con ChatGPT'))).click();
 const asked = await until('la pregunta por la cuenta', () => document.querySelector('dialog[open]'));

@@ -202,7 +202,8 @@ Result<std::string> chatgpt_ask(RecordStore& store, AccountLock& lock, const Acc
       endpoints.openai_responses(), credential.accessToken, body,
       [&](std::string_view chunk) {
         stopped_with = stream.feed(chunk);
-        return !stopped_with;
+        // After the completion event the service may go on sending, or hang: neither matters.
+        return !stopped_with && !stream.completed();
       },
       services.stream);
   if (!end) return refuse(messages::kAskUnreachable);

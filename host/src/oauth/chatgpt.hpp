@@ -102,6 +102,8 @@ class AnswerStream {
   std::optional<std::string> feed(std::string_view chunk);
   // At the end of the stream: the answer, or why there is none.
   Result<std::string> finish();
+  // The completion event has come: nothing more needs to be read.
+  bool completed() const { return completed_; }
 
  private:
   std::optional<std::string> handle_line(std::string_view line);

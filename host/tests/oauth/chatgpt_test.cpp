@@ -291,6 +291,20 @@ TEST_F(ChatgptTest, EveryFailedQuestionEndsInItsMessageAndReleasesTheLock) {
   }
 }
 
+TEST_F(ChatgptTest, NothingAfterTheCompletionIsWaitedForOrRead) {
+  connected();
+  catalogue({{"body", kCatalogue}});
+  for (const std::string end : {"hang", "cut"}) {
+    SCOPED_TRACE(end);
+    stream({delta("Sí."), kCompleted, delta(" Y algo más"), "data: {\"type\": \n"}, end);
+    const auto started = std::chrono::steady_clock::now();
+    auto answer = chatgpt_ask(*store_, lock_, services(std::chrono::seconds(40)), "¿Qué significa?", "{}");
+    ASSERT_TRUE(answer.ok()) << answer.error();
+    EXPECT_EQ(*answer, "Sí.");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20)) << "not the 40 s idle limit";
+  }
+}
+
 TEST_F(ChatgptTest, TheAnswerIsReadAsItArrivesAndAnOversizedOneIsRefusedWithoutWaitingForItsEnd) {
   connected();
   catalogue({{"body", kCatalogue}});
