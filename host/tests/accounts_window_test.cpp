@@ -74,8 +74,8 @@ std::vector<std::string> files_holding(const fs::path& root, const std::string& 
   return found;
 }
 
-// Opens the example project's workspace and connects ChatGPT from Configuración.
-constexpr const char* kConnect = R"JS(
+// Opens the example project's workspace.
+const std::string kOpenExample = R"JS(
 const button = (words) => [...document.querySelectorAll('button')].find((b) => text(b).startsWith(words) && !b.disabled);
 const notices = () => [...document.querySelectorAll('.notice-text')].map(text);
 const nav = (label) => [...document.querySelectorAll('.nav-button')].find((b) => text(b).startsWith(label)).click();
@@ -87,7 +87,10 @@ const onOverview = () => text(document.querySelector('.nav-button[aria-current=p
 const start = await until('el espacio de trabajo', () => button('Explorar un ejemplo') ?? (onOverview() && field('MODALIDAD')));
 if (start.tagName === 'BUTTON') start.click();
 await until('el resumen', () => onOverview() && field('MODALIDAD'));
+)JS";
 
+// The example's workspace, then ChatGPT connected from Configuración.
+const std::string kConnect = kOpenExample + R"JS(
 // Connect, as in Configuración (a second start finds the account connected).
 nav('Configuración');
 const row = await until('la fila de ChatGPT', () => button('Continuar con ChatGPT') ?? button('Administrar uso'));
@@ -188,18 +191,9 @@ TEST(Accounts, AnAccountIsKeptOnlyOnceTheUserRecognisesIt) {
   fs::create_directories(shots);
   const std::string axe = test::axe_scan_script(LEDGORA_WEB_DIST);
   ASSERT_FALSE(axe.empty());
-  const std::string to_the_question = std::string(test::kPageBasics) + R"JS(
-const button = (words) => [...document.querySelectorAll('button')].find((b) => text(b).startsWith(words) && !b.disabled);
-const notices = () => [...document.querySelectorAll('.notice-text')].map(text);
-(await until('la pantalla de prácticas', () => button('Otras modalidades'))).click();
-(await until('el menú', () => [...document.querySelectorAll('[role=menuitem]')].find((m) => text(m) === 'Empresa comercial'))).click();
-// The first start explores the example; later ones find it open.
-const onOverview = () => text(document.querySelector('.nav-button[aria-current=page]') ?? document.body) === 'Resumen';
-const start = await until('el espacio de trabajo', () => button('Explorar un ejemplo') ?? (onOverview() && field('MODALIDAD')));
-if (start.tagName === 'BUTTON') start.click();
-await until('el resumen', () => onOverview() && field('MODALIDAD'));
-(await until('Configuración', () => [...document.querySelectorAll('.nav-button')].find((b) => text(b).startsWith('Configuración')))).click();
-(await until('la fila de ChatGPT', () => button('Continuar con ChatGPT'))).click();
+  const std::string to_the_question = std::string(test::kPageBasics) + kOpenExample + R"JS(
+nav('Configuración');
+await press('Continuar con ChatGPT', 'la fila de ChatGPT');
 const asked = await until('la pregunta por la cuenta', () => document.querySelector('dialog[open]'));
 const question = text(asked.querySelector('p'));
 )JS";
