@@ -8,6 +8,8 @@ bash "$top/scripts/host-build.sh" >/dev/null
 
 echo "== host: almacén cifrado"
 "$build/bench/ledgora_store_bench"
+echo "== host: flujo de respuesta del asistente"
+"$build/bench/ledgora_answer_stream_bench"
 echo "== host: ventana"
 NO_AT_BRIDGE=1 xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" \
   "$top/host/tests/with-keyring.sh" "$build/bench/ledgora_first_paint_bench" 2>/dev/null

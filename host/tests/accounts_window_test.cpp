@@ -74,8 +74,8 @@ std::vector<std::string> files_holding(const fs::path& root, const std::string& 
   return found;
 }
 
-// Opens the example project's workspace and connects ChatGPT from Configuración.
-constexpr const char* kConnect = R"JS(
+// Opens the example project's workspace.
+const std::string kOpenExample = R"JS(
 const button = (words) => [...document.querySelectorAll('button')].find((b) => text(b).startsWith(words) && !b.disabled);
 const notices = () => [...document.querySelectorAll('.notice-text')].map(text);
 const nav = (label) => [...document.querySelectorAll('.nav-button')].find((b) => text(b).startsWith(label)).click();
@@ -87,12 +87,21 @@ const onOverview = () => text(document.querySelector('.nav-button[aria-current=p
 const start = await until('el espacio de trabajo', () => button('Explorar un ejemplo') ?? (onOverview() && field('MODALIDAD')));
 if (start.tagName === 'BUTTON') start.click();
 await until('el resumen', () => onOverview() && field('MODALIDAD'));
+)JS";
 
+// The example's workspace, then ChatGPT connected from Configuración.
+const std::string kConnect = kOpenExample + R"JS(
 // Connect, as in Configuración (a second start finds the account connected).
 nav('Configuración');
 const row = await until('la fila de ChatGPT', () => button('Continuar con ChatGPT') ?? button('Administrar uso'));
-if (text(row).startsWith('Continuar')) row.click();
-await until('la cuenta conectada', () => document.body.textContent.includes('contadora@example.mx'));
+if (text(row).startsWith('Continuar')) {
+  row.click();
+  // The account that signed in is shown first, and kept only once the user recognises it.
+  const asked = await until('la pregunta por la cuenta', () => document.querySelector('dialog[open]'));
+  if (!text(asked).includes('Conectado como contadora@example.mx. ¿Es tu cuenta?')) throw new Error('pregunta: ' + text(asked));
+  button('Sí, es mi cuenta').click();
+}
+await until('la cuenta conectada', () => button('Administrar uso') && document.body.textContent.includes('contadora@example.mx'));
 
 )JS";
 
@@ -168,6 +177,52 @@ return { answer, notices: notices(), stored, databases };
     EXPECT_EQ(run.report.dump().find(secret), std::string::npos) << secret;
     EXPECT_EQ(files_holding(test::home_dir(), secret), std::vector<std::string>()) << secret;
   }
+}
+
+// The account that signed in is put to the user before anything is kept: the question at both
+// window sizes, photographed and scanned; closing the program with it unanswered, or answering
+// "No es mi cuenta", keeps nothing.
+TEST(Accounts, AnAccountIsKeptOnlyOnceTheUserRecognisesIt) {
+  test::StandInProvider provider;
+  const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
+  set_up_providers(provider, now);
+  test::install_stand_in_browser(provider.ca_file());
+  const fs::path shots = fs::path(LEDGORA_SCREENSHOTS);
+  fs::create_directories(shots);
+  const std::string axe = test::axe_scan_script(LEDGORA_WEB_DIST);
+  ASSERT_FALSE(axe.empty());
+  const std::string to_the_question = std::string(test::kPageBasics) + kOpenExample + R"JS(
+nav('Configuración');
+await press('Continuar con ChatGPT', 'la fila de ChatGPT');
+const asked = await until('la pregunta por la cuenta', () => document.querySelector('dialog[open]'));
+const question = text(asked.querySelector('p'));
+)JS";
+  const std::string status_tool[] = {LEDGORA_COMMANDS, "--data-dir", test::data_dir().string(), "chatgpt_status"};
+  const json nothing_kept = json::parse(R"({"connected":false,"email":null,"model":null,"models":[]})");
+  for (const std::string size : {"1440x940", "1000x680"}) {
+    SCOPED_TRACE(size);
+    auto run = test::run_probe(axe + to_the_question + "return { question, problems: await serious() };",
+                               {"--accounts", provider.origin(), provider.ca_file(), "--size", size, "--screen",
+                                (shots / ("confirmar-cuenta-chatgpt-" + size + ".png")).string(), "--timeout", "85"});
+    ASSERT_EQ(run.exit.code, 0) << run.stderr_text;
+    EXPECT_EQ(run.report["script"]["question"], "Conectado como contadora@example.mx. ¿Es tu cuenta?") << run.report.dump(2);
+    EXPECT_EQ(run.report["script"]["problems"], json::array());
+    EXPECT_EQ(run.report["screen"], "ok");
+    EXPECT_EQ(json::parse(run_tool({std::begin(status_tool), std::end(status_tool)})), nothing_kept) << "closed unanswered";
+  }
+
+  auto declined = test::run_probe(to_the_question + R"JS(
+button('No es mi cuenta').click();
+const said = await until('el aviso', () => notices().find((n) => n.startsWith('No se guardó')));
+await until('la fila sin conexión', () => button('Continuar con ChatGPT'));
+return { said, open: document.querySelectorAll('dialog[open]').length };
+)JS",
+                                  {"--accounts", provider.origin(), provider.ca_file(), "--timeout", "85"});
+  ASSERT_EQ(declined.exit.code, 0) << declined.stderr_text;
+  EXPECT_EQ(declined.report["script"], json({{"said", "No se guardó la conexión. Vuelve a conectar con tu propia cuenta de ChatGPT."}, {"open", 0}}))
+      << declined.report.dump(2);
+  EXPECT_EQ(json::parse(run_tool({std::begin(status_tool), std::end(status_tool)})), nothing_kept);
+  EXPECT_EQ(provider.requests_to("/openai-api/v1/models").size(), 0u) << "the account's token was never used";
 }
 
 // The connected account as the user sees it, at both window sizes: the assistant's answer, a

@@ -116,11 +116,36 @@ TEST(Bridge, DeepProjectsAndHalfCharactersAreRefusedInSpanishWhileTheWindowLives
   ASSERT_TRUE(done && done->exited) << "the tool was killed by a signal";
   EXPECT_EQ(done->code, 1);
   EXPECT_EQ(tool->stderr_text(), too_deep + "\n");
+  // And a number no double can hold, in Spanish too.
+  auto huge = platform::ChildProcess::start({{LEDGORA_COMMANDS, "--data-dir", test::data_dir().string(), "project_save",
+                                              R"({"project":{"id":"t","jurisdiction":"MX","schemaVersion":1,"total":1e400}})"},
+                                             {},
+                                             {}});
+  ASSERT_TRUE(huge.ok());
+  done = huge->wait(30s);
+  ASSERT_TRUE(done && done->exited);
+  EXPECT_EQ(done->code, 1);
+  EXPECT_EQ(huge->stderr_text(), "El número «1e400» es demasiado grande para Ledgora; no se guardó ni se envió nada.\n");
 
   // Only the user may open the data folder and the database.
   EXPECT_EQ(fs::status(test::data_dir()).permissions() & fs::perms::all, fs::perms::owner_all);
   for (const auto& entry : fs::directory_iterator(test::data_dir()))
     EXPECT_EQ(entry.status().permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write) << entry.path();
+
+  // Nor the web view's profile and cache (local storage, HSTS policies), which the web view
+  // would otherwise create open to everyone.
+  bool hsts_seen = false;
+  for (const char* base : {"XDG_STATE_HOME", "XDG_CACHE_HOME"}) {
+    const fs::path app = fs::path(std::getenv(base)) / "mx.ledgora.desktop";
+    for (const fs::path& dir : {app, app / "webview"})
+      EXPECT_EQ(fs::status(dir).permissions() & fs::perms::all, fs::perms::owner_all) << dir;
+    for (const auto& entry : fs::recursive_directory_iterator(app)) {
+      if (entry.path().filename() != "hsts-storage.sqlite") continue;
+      hsts_seen = true;
+      EXPECT_EQ(entry.status().permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write) << entry.path();
+    }
+  }
+  EXPECT_TRUE(hsts_seen);
 }
 
 TEST(Bridge, CallsWithAForgedOrMissingTokenAreRefusedAndTheTokenStaysHidden) {

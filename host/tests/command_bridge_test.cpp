@@ -83,6 +83,10 @@ TEST_F(BridgeTest, ArgumentsAreCheckedBeforeTheCommandRuns) {
       {"chatgpt_connect", R"({"newAccount":"no"})",
        "invalid args `newAccount` for command `chatgpt_connect`: expected a boolean, found a string"},
       {"chatgpt_ask", R"({"text":"¿Cuánto IVA?"})", "command chatgpt_ask missing required key context"},
+      {"chatgpt_confirm", R"({})", "command chatgpt_confirm missing required key keep"},
+      // A number no double holds is refused in the user's language, like every refusal they may read.
+      {"project_save", R"({"project":{"id":"p","total":1e400}})",
+       "El número «1e400» es demasiado grande para Ledgora; no se guardó ni se envió nada."},
       {"google_export", R"({"clientConfig":"{}","title":"Libro","sheets":{}})",
        "invalid args `sheets` for command `google_export`: expected an array, found an object"},
       {"projects_load", R"([])", "invalid args for command `projects_load`: expected an object of named arguments, found an array"},

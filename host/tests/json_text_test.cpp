@@ -50,6 +50,36 @@ TEST(JsonText, RefusesNestingPastTheLimitBeforeParsing) {
   }
 }
 
+TEST(JsonText, RefusesANumberBeyondADoubleInSpanish) {
+  auto refusal = [](std::string_view number) {
+    return std::string(messages::kNumberTooLargeStart) + std::string(number) + std::string(messages::kNumberTooLargeEnd);
+  };
+  struct Case {
+    std::string text;
+    std::string error;  // empty: accepted
+  };
+  const Case cases[] = {
+      {R"({"n":1e400})", refusal("1e400")},
+      {R"([-2.5E+309])", refusal("-2.5E+309")},
+      {"[" + std::string(400, '9') + "]", refusal(std::string(24, '9') + "…")},
+      {R"([0.000001e315])", refusal("0.000001e315")},
+      {R"([1.7e308, -1.7e308, 18446744073709551615, 1e-400, 0.0e999, 0e99999999999])", ""},  // in range, or tiny
+      {R"({"n":"1e400"})", ""},  // text, not a number
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 60));
+    auto checked = check_json_text(c.text, kMaxJsonDepth);
+    if (c.error.empty()) {
+      EXPECT_TRUE(checked.ok()) << checked.error();
+      EXPECT_TRUE(read_json(c.text).ok());
+    } else {
+      ASSERT_FALSE(checked.ok());
+      EXPECT_EQ(checked.error(), c.error);
+      EXPECT_EQ(read_json(c.text).error(), c.error);
+    }
+  }
+}
+
 TEST(JsonText, RefusesHalfASurrogatePairAndQuotesTheTextAroundIt) {
   struct Case {
     std::string text;

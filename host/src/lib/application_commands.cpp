@@ -1,4 +1,4 @@
-// The ten commands of the page, with their argument names and types and the thread each runs on.
+// The eleven commands of the page, with their argument names and types and the thread each runs on.
 #include <memory>
 
 #include "command_table.hpp"
@@ -100,9 +100,15 @@ CommandTable application_commands() {
                        [](const CommandArgs&, CommandContext& c) { return status_answer(oauth::chatgpt_status(c.states().vault())); }));
   table.add(account_worker("chatgpt_connect", {{"newAccount", ArgType::boolean, true}}, [](const CommandArgs& a, CommandContext& c) {
     const bool new_account = a.values.contains("newAccount") && a["newAccount"].get<bool>();
-    return status_answer(oauth::chatgpt_connect(c.states().vault(), c.states().lock(), account_services(c), new_account));
+    return status_answer(
+        oauth::chatgpt_connect(c.states().vault(), c.states().lock(), c.states().awaiting(), account_services(c), new_account));
+  }));
+  table.add(account_worker("chatgpt_confirm", {{"keep", ArgType::boolean}}, [](const CommandArgs& a, CommandContext& c) {
+    return status_answer(
+        oauth::chatgpt_confirm(c.states().vault(), c.states().lock(), c.states().awaiting(), account_services(c), a["keep"].get<bool>()));
   }));
   table.add(account_worker("chatgpt_disconnect", {}, [](const CommandArgs&, CommandContext& c) -> Result<Json> {
+    c.states().awaiting().clear();
     auto done = oauth::disconnect_chatgpt(c.states().vault(), c.states().lock(), oauth::Endpoints(c.services().accounts));
     if (!done) return fail(done.error());
     return Json(nullptr);

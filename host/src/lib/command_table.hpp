@@ -83,7 +83,7 @@ std::string invalid_args_text(std::string_view command, std::string_view key, st
 Result<CommandArgs> check_args(const Command& command, Json args, std::string_view raw_bytes_name,
                                std::vector<std::uint8_t> raw_bytes);
 
-// The application's ten commands.
+// The application's eleven commands.
 CommandTable application_commands();
 
 }  // namespace ledgora

@@ -1,6 +1,8 @@
 #include "json_text.hpp"
 
 #include <algorithm>
+#include <charconv>
+#include <utility>
 #include <optional>
 #include <vector>
 
@@ -92,6 +94,42 @@ std::string half_character_text(std::string_view literal, std::size_t at) {
          first_characters(after, kAround) + std::string(messages::kHalfCharacterEnd);
 }
 
+// The number literal starting at text[begin]: its end, and whether it lies beyond the range of a
+// double (the parser refuses such a number with a text of its own).
+std::pair<std::size_t, bool> scan_number(std::string_view text, std::size_t begin) {
+  std::size_t end = begin;
+  while (end < text.size() && std::string_view("0123456789+-.eE").find(text[end]) != std::string_view::npos) ++end;
+  double value = 0;
+  const auto read = std::from_chars(text.data() + begin, text.data() + end, value);
+  if (read.ec != std::errc::result_out_of_range) return {end, false};
+  // Out of range is either too large or too small (which reads as zero): the decimal exponent
+  // of the first significant digit tells them apart.
+  long long exponent = 0;
+  long long lead = 0;  // position of the first significant digit relative to the decimal point
+  bool point = false, significant = false;
+  std::size_t at = begin + (text[begin] == '-' ? 1 : 0);
+  for (; at < end && text[at] != 'e' && text[at] != 'E'; ++at) {
+    if (text[at] == '.') {
+      point = true;
+    } else if (!significant && text[at] == '0') {
+      if (point) --lead;
+    } else if (!significant) {
+      significant = true;
+      if (point) --lead;
+    } else if (!point) {
+      ++lead;
+    }
+  }
+  if (at < end) {
+    ++at;
+    const bool negative = at < end && text[at] == '-';
+    if (at < end && (text[at] == '-' || text[at] == '+')) ++at;
+    for (; at < end && exponent < 100000; ++at) exponent = exponent * 10 + (text[at] - '0');
+    if (negative) exponent = -exponent;
+  }
+  return {end, significant && lead + exponent > 0};
+}
+
 }  // namespace
 
 Result<void> check_json_text(std::string_view text, int max_depth) {
@@ -118,6 +156,17 @@ Result<void> check_json_text(std::string_view text, int max_depth) {
       case '}':
         --depth;
         break;
+      case '-':
+      case '0': case '1': case '2': case '3': case '4':
+      case '5': case '6': case '7': case '8': case '9': {
+        auto [end, too_large] = scan_number(text, i);
+        if (too_large) {
+          return fail(std::string(messages::kNumberTooLargeStart) + first_characters(std::string(text.substr(i, end - i)), 24) +
+                      std::string(messages::kNumberTooLargeEnd));
+        }
+        i = end - 1;
+        break;
+      }
       default:
         break;
     }

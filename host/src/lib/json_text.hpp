@@ -31,10 +31,14 @@ inline constexpr std::string_view kHalfCharacterStart = "El texto «";
 inline constexpr std::string_view kHalfCharacterEnd =
     "» tiene un carácter incompleto (la mitad de un emoji, por ejemplo); Ledgora no lo acepta y no guardó ni envió "
     "nada. Corrige ese texto y vuelve a intentarlo.";
+// Followed by the number as written, then kNumberTooLargeEnd.
+inline constexpr std::string_view kNumberTooLargeStart = "El número «";
+inline constexpr std::string_view kNumberTooLargeEnd =
+    "» es demasiado grande para Ledgora; no se guardó ni se envió nada.";
 }  // namespace messages
 
-// Fails with one of the texts above when `text` nests deeper than `max_depth` or holds a string
-// with an unpaired surrogate escape. Anything else, well-formed or not, passes: the parser judges
+// Fails with one of the texts above when `text` nests deeper than `max_depth`, holds a string
+// with an unpaired surrogate escape, or a number too large for a double (1e400, say). Anything else, well-formed or not, passes: the parser judges
 // the syntax.
 Result<void> check_json_text(std::string_view text, int max_depth);
 

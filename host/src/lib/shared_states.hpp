@@ -1,9 +1,10 @@
 // The states the set-up step registers and the commands use: `vault` (the open record store)
-// and `lock` (the account-operation lock). They exist from the end of set-up to process exit.
+// and `lock` (the account-operation lock), and the ChatGPT connection awaiting confirmation. They exist from the end of set-up to process exit.
 #pragma once
 
 #include <memory>
 
+#include "../oauth/connections.hpp"
 #include "account_lock.hpp"
 #include "record_store.hpp"
 
@@ -19,10 +20,13 @@ class SharedStates {
   bool ready() const { return vault_ && lock_; }
   RecordStore& vault() const { return *vault_; }
   AccountLock& lock() const { return *lock_; }
+  // The ChatGPT connection that waits for the user to recognise its account.
+  oauth::AwaitingConfirmation& awaiting() const { return *awaiting_; }
 
  private:
   std::shared_ptr<RecordStore> vault_;
   std::shared_ptr<AccountLock> lock_;
+  std::shared_ptr<oauth::AwaitingConfirmation> awaiting_ = std::make_shared<oauth::AwaitingConfirmation>();
 };
 
 }  // namespace ledgora

@@ -14,7 +14,6 @@ namespace ledgora::oauth {
 namespace {
 
 constexpr std::string_view kHostIdRecord = "openai-host-id";
-constexpr std::string_view kPendingRecord = "pending-openai-registration";
 
 Failure refuse(std::string_view message) { return fail(std::string(message)); }
 
@@ -81,7 +80,9 @@ Result<Credential> run_authorization(const AuthorizationInput& input, const Auth
     agent_host = *id;
   }
 
-  // 4. The authorization page's address.
+  // 4. The authorization page's address. It passes through the browser's command line, which
+  // other users of this computer can read: it carries nothing that outlives this attempt (no
+  // identity token as a hint; the account is checked against the stored one after the exchange).
   FormFields query = {{"client_id", client_id},     {"redirect_uri", redirect_uri},          {"response_type", "code"},
                       {"state", *state},            {"nonce", *nonce},                       {"code_challenge_method", "S256"},
                       {"code_challenge", challenge}};
@@ -93,10 +94,7 @@ Result<Credential> run_authorization(const AuthorizationInput& input, const Auth
     query.insert(query.end(), {{"scope", std::string(kOpenaiScopes)},
                                {"resource", endpoints.openai_api_base()},
                                {"ext_agent_host_id", agent_host}});
-    if (client_id == kPlaceholderClient)
-      query.emplace_back("agent_name_hint", "Ledgora");
-    else if (input.existing && !input.existing->idToken.empty())
-      query.emplace_back("id_token_hint", input.existing->idToken);
+    if (client_id == kPlaceholderClient) query.emplace_back("agent_name_hint", "Ledgora");
   }
   const std::string url = endpoints.authorization(provider) + "?" + form_encode(query);
 
@@ -110,7 +108,9 @@ Result<Credential> run_authorization(const AuthorizationInput& input, const Auth
   // 7. Declined in the browser.
   if (params.contains("error")) return refuse(messages::kAuthorizationDeclined);
 
-  // 8. The client the tokens will be issued to.
+  // 8. The client the tokens will be issued to. Anyone who read the address can call back first,
+  // so a registered client is only used for this exchange here; the caller keeps it once the
+  // user has recognised the account.
   if (openai) {
     auto given = params.find("client_id");
     if (client_id == kPlaceholderClient) {
@@ -119,9 +119,6 @@ Result<Credential> run_authorization(const AuthorizationInput& input, const Auth
     } else if (given != params.end() && given->second != client_id) {
       return refuse(messages::kClientChanged);
     }
-    // 9. Remember a registered client even if the rest fails, so the next attempt reuses it.
-    if (auto put = input.store->put_record("settings", kPendingRecord, Json{{"clientId", client_id}}); !put)
-      return fail(put.error());
   }
 
   // 10. The code for tokens.

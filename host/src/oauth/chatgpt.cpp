@@ -10,7 +10,6 @@
 namespace ledgora::oauth {
 namespace {
 
-constexpr std::string_view kPendingRecord = "pending-openai-registration";
 // A line longer than this cannot be read into an answer the size limit admits; a service that
 // never ends its line must not make the host hold it without bound.
 constexpr std::size_t kMaxLineBytes = 4 * 1024 * 1024;
@@ -73,6 +72,7 @@ Json status_json(const ChatgptStatus& status) {
   answer["email"] = status.email ? Json(*status.email) : Json(nullptr);
   answer["model"] = status.model ? Json(*status.model) : Json(nullptr);
   answer["models"] = std::move(models);
+  if (status.awaiting_confirmation) answer["confirm"] = true;
   return answer;
 }
 
@@ -99,14 +99,15 @@ Result<ChatgptStatus> chatgpt_status(RecordStore& store) {
   return status;
 }
 
-Result<ChatgptStatus> chatgpt_connect(RecordStore& store, AccountLock& lock, const AccountServices& services,
-                                      bool new_account) {
+Result<ChatgptStatus> chatgpt_connect(RecordStore& store, AccountLock& lock, AwaitingConfirmation& awaiting,
+                                      const AccountServices& services, bool new_account) {
   AccountLock::Guard held = lock.acquire();
-  const Endpoints& endpoints = services.authorization.endpoints;
+  awaiting.clear();
 
-  // A client registered by an attempt that did not finish, kept without tying any account.
+  // A client registered by a confirmed connection that did not finish, kept without tying any
+  // account.
   std::optional<Credential> bare;
-  auto pending = store.get_record("settings", kPendingRecord);
+  auto pending = store.get_record("settings", kPendingRegistrationRecord);
   if (!pending) return fail(pending.error());
   if (pending->has_value()) {
     if (const Json* id = string_member(**pending, "clientId")) {
@@ -126,16 +127,45 @@ Result<ChatgptStatus> chatgpt_connect(RecordStore& store, AccountLock& lock, con
   input.existing = std::move(existing);
   input.store = &store;
   auto authorized = run_authorization(input, services.authorization);
-  if (!authorized) return fail(authorized.error());
-  Credential credential = std::move(*authorized);
+  if (!authorized) {
+    // The remembered client may be the cause (one slipped in by whoever called back first): the
+    // next attempt starts without it. The authorization's own message is what the user reads.
+    (void)store.delete_record("settings", kPendingRegistrationRecord);
+    return fail(authorized.error());
+  }
+
+  // Whoever reads the authorization address can answer it with their own account: the user
+  // sees which account signed in and keeps it only if it is theirs.
+  ChatgptStatus answer;
+  answer.email = authorized->email;
+  answer.awaiting_confirmation = true;
+  awaiting.hold(std::move(*authorized));
+  return answer;
+}
+
+Result<ChatgptStatus> chatgpt_confirm(RecordStore& store, AccountLock& lock, AwaitingConfirmation& awaiting,
+                                      const AccountServices& services, bool keep) {
+  AccountLock::Guard held = lock.acquire();
+  std::optional<Credential> confirmed = awaiting.take();
+  if (!confirmed) return refuse(messages::kNothingToConfirm);
+  if (!keep) {
+    if (auto removed = store.delete_record("settings", kPendingRegistrationRecord); !removed) return fail(removed.error());
+    return chatgpt_status(store);
+  }
+
+  Credential credential = std::move(*confirmed);
+  // From here a failure leaves the connection stored, and the registered client remembered, so
+  // that the next attempt reuses it.
+  if (auto put = store.put_record("settings", kPendingRegistrationRecord, Json{{"clientId", credential.clientId}}); !put)
+    return fail(put.error());
   if (auto saved = save_connection(store, ProviderKind::openai, credential); !saved) return fail(saved.error());
 
-  auto models = list_models(endpoints, credential);
+  auto models = list_models(services.authorization.endpoints, credential);
   if (!models) return fail(models.error());
   if (models->empty()) return refuse(messages::kNoModelAfterConnecting);
   credential.model = models->front().slug;
   if (auto saved = save_connection(store, ProviderKind::openai, credential); !saved) return fail(saved.error());
-  if (auto removed = store.delete_record("settings", kPendingRecord); !removed) return fail(removed.error());
+  if (auto removed = store.delete_record("settings", kPendingRegistrationRecord); !removed) return fail(removed.error());
 
   return ChatgptStatus{true, credential.email, credential.model, std::move(*models)};
 }
@@ -172,7 +202,8 @@ Result<std::string> chatgpt_ask(RecordStore& store, AccountLock& lock, const Acc
       endpoints.openai_responses(), credential.accessToken, body,
       [&](std::string_view chunk) {
         stopped_with = stream.feed(chunk);
-        return !stopped_with;
+        // After the completion event the service may go on sending, or hang: neither matters.
+        return !stopped_with && !stream.completed();
       },
       services.stream);
   if (!end) return refuse(messages::kAskUnreachable);
@@ -186,20 +217,41 @@ Result<std::string> chatgpt_ask(RecordStore& store, AccountLock& lock, const Acc
 }
 
 std::optional<std::string> AnswerStream::feed(std::string_view chunk) {
+  // Whatever follows the completion event is not part of the answer.
+  if (completed_) return std::nullopt;
   pending_.append(chunk);
+  // Lines end with LF, CR LF or a lone CR. The scan resumes where the last chunk's stopped, so a
+  // long line that arrives in many small chunks is read once.
   std::size_t start = 0;
-  for (std::size_t newline; (newline = pending_.find('\n', start)) != std::string::npos; start = newline + 1) {
-    if (auto failed = handle_line(std::string_view(pending_).substr(start, newline + 1 - start))) return failed;
+  std::size_t at = scanned_;
+  while (at < pending_.size() && !completed_) {
+    const char c = pending_[at];
+    if (c != '\n' && c != '\r') {
+      ++at;
+      continue;
+    }
+    // A CR at the end of what has arrived may be the first half of CR LF: wait for the next byte.
+    if (c == '\r' && at + 1 == pending_.size()) break;
+    if (auto failed = handle_line(std::string_view(pending_).substr(start, at - start))) return failed;
+    at += c == '\r' && pending_[at + 1] == '\n' ? 2 : 1;
+    start = at;
   }
-  pending_.erase(0, start);
+  if (completed_) {
+    pending_.clear();
+    scanned_ = 0;
+  } else {
+    pending_.erase(0, start);
+    scanned_ = at - start;
+  }
   if (answer_.size() > kMaxAssistantAnswerBytes || pending_.size() > kMaxLineBytes) return std::string(messages::kAnswerTooLarge);
   return std::nullopt;
 }
 
 Result<std::string> AnswerStream::finish() {
-  if (!pending_.empty()) {
-    if (!is_valid_utf8(pending_)) return refuse(messages::kLastLineInvalid);
-    const std::string last = std::exchange(pending_, {});
+  if (!pending_.empty() && !completed_) {
+    std::string last = std::exchange(pending_, {});
+    if (last.back() == '\r') last.pop_back();  // a lone CR that ended the stream ends its line
+    if (!is_valid_utf8(last)) return refuse(messages::kLastLineInvalid);
     if (auto failed = handle_line(last)) return fail(*failed);
     if (answer_.size() > kMaxAssistantAnswerBytes) return refuse(messages::kAnswerTooLarge);
   }
@@ -211,9 +263,12 @@ Result<std::string> AnswerStream::finish() {
 std::optional<std::string> AnswerStream::handle_line(std::string_view line) {
   if (!is_valid_utf8(line)) return std::string(messages::kInvalidText);
   while (std::size_t n = space_at(line, true)) line.remove_suffix(n);
-  constexpr std::string_view kData = "data: ";
+  // The `data` field, with or without the one space after its colon.
+  constexpr std::string_view kData = "data:";
   if (!line.starts_with(kData)) return std::nullopt;
-  return handle_event(line.substr(kData.size()));
+  line.remove_prefix(kData.size());
+  if (line.starts_with(' ')) line.remove_prefix(1);
+  return handle_event(line);
 }
 
 std::optional<std::string> AnswerStream::handle_event(std::string_view payload) {

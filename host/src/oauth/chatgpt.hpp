@@ -21,6 +21,8 @@ inline constexpr std::string_view kModelsUnreachable = "No se pudieron consultar
 inline constexpr std::string_view kNoModelCatalogue = "Tu cuenta no devolvió un catálogo de modelos compatible.";
 inline constexpr std::string_view kNoModelAfterConnecting = "Tu cuenta no tiene un modelo disponible para esta integración.";
 inline constexpr std::string_view kDefaultModelName = "Modelo de tu cuenta";
+inline constexpr std::string_view kNothingToConfirm =
+    "No hay una conexión de ChatGPT por confirmar. Vuelve a conectar tu cuenta.";
 
 inline constexpr std::string_view kQuestionTooLarge = "La pregunta o su contexto exceden el tamaño admitido.";
 inline constexpr std::string_view kNotConnected = "Primero conecta tu cuenta de ChatGPT.";
@@ -60,6 +62,9 @@ struct ChatgptStatus {
   std::optional<std::string> email;
   std::optional<std::string> model;
   std::vector<ModelEntry> models;
+  // `chatgpt_connect` only: the account `email` signed in, and the user must say whether it is
+  // theirs (`chatgpt_confirm`) before anything is kept. Written as the member `confirm`: true.
+  bool awaiting_confirmation = false;
 };
 Json status_json(const ChatgptStatus& status);
 
@@ -74,27 +79,38 @@ Result<std::vector<ModelEntry>> list_models(const Endpoints& endpoints, const Cr
 
 // The command `chatgpt_status`: takes no lock and sends nothing.
 Result<ChatgptStatus> chatgpt_status(RecordStore& store);
-// The command `chatgpt_connect`: holds `lock` to its end.
-Result<ChatgptStatus> chatgpt_connect(RecordStore& store, AccountLock& lock, const AccountServices& services,
-                                      bool new_account);
+// The command `chatgpt_connect`: holds `lock` to its end. A finished authorization is not kept
+// yet: it waits in `awaiting` and the answer asks the user to confirm the account. A failed one
+// forgets any pending client registration.
+Result<ChatgptStatus> chatgpt_connect(RecordStore& store, AccountLock& lock, AwaitingConfirmation& awaiting,
+                                      const AccountServices& services, bool new_account);
+// The command `chatgpt_confirm`: holds `lock` to its end. `keep` true stores the connection that
+// waits for confirmation and chooses its model; false forgets it with any pending client
+// registration and answers the status as it was.
+Result<ChatgptStatus> chatgpt_confirm(RecordStore& store, AccountLock& lock, AwaitingConfirmation& awaiting,
+                                      const AccountServices& services, bool keep);
 // The command `chatgpt_ask`: holds `lock` until the answer is complete or the command fails.
 Result<std::string> chatgpt_ask(RecordStore& store, AccountLock& lock, const AccountServices& services,
                                 const std::string& text, const std::string& context);
 
 // The streamed answer of the Responses API, read as server-sent events chunk by chunk, with every
-// limit enforced as the chunks arrive.
+// limit enforced as the chunks arrive. Lines end with LF, CR LF or a lone CR; a `data:` field's
+// one leading space is optional; nothing after the completion event is read.
 class AnswerStream {
  public:
   // A message ends the stream: the command fails with it.
   std::optional<std::string> feed(std::string_view chunk);
   // At the end of the stream: the answer, or why there is none.
   Result<std::string> finish();
+  // The completion event has come: nothing more needs to be read.
+  bool completed() const { return completed_; }
 
  private:
   std::optional<std::string> handle_line(std::string_view line);
   std::optional<std::string> handle_event(std::string_view payload);
 
-  std::string pending_;
+  std::string pending_;       // the start of a line whose end has not arrived
+  std::size_t scanned_ = 0;   // bytes of `pending_` already known to hold no line end
   std::string answer_;
   bool completed_ = false;
 };

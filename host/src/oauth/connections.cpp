@@ -172,6 +172,7 @@ void real_pause(std::chrono::milliseconds duration) { std::this_thread::sleep_fo
 
 Result<void> disconnect_chatgpt(RecordStore& store, AccountLock& lock, const Endpoints& endpoints, const Pause& pause) {
   AccountLock::Guard held = lock.acquire();
+  if (auto removed = store.delete_record("settings", kPendingRegistrationRecord); !removed) return removed;
   auto loaded = load_connection(store, ProviderKind::openai);
   if (!loaded) return fail(loaded.error());
   if (!loaded->has_value()) return {};

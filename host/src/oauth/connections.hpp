@@ -6,9 +6,11 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "../lib/account_lock.hpp"
 #include "../lib/record_store.hpp"
@@ -32,6 +34,30 @@ struct Credential {
 
   bool operator==(const Credential&) const = default;
 };
+
+// A ChatGPT connection whose authorization finished but that the user has not yet recognised as
+// their own account. It lives in memory only: closing the program, a new connection or a
+// disconnect forgets it, and nothing of it reaches the store until the user confirms it.
+class AwaitingConfirmation {
+ public:
+  void hold(Credential credential) {
+    std::lock_guard guard(mutex_);
+    held_ = std::move(credential);
+  }
+  std::optional<Credential> take() {
+    std::lock_guard guard(mutex_);
+    return std::exchange(held_, std::nullopt);
+  }
+  void clear() { take(); }
+
+ private:
+  std::mutex mutex_;
+  std::optional<Credential> held_;
+};
+
+// The `settings` record that remembers the client registered for this installation by a ChatGPT
+// connection that the user confirmed but that did not finish.
+inline constexpr std::string_view kPendingRegistrationRecord = "pending-openai-registration";
 
 namespace messages {
 inline constexpr std::string_view kConnectionDamaged = "La conexión guardada está dañada; vuelve a iniciar sesión.";
@@ -63,7 +89,8 @@ Result<void> save_connection(RecordStore& store, ProviderKind provider, const Cr
 Result<Credential> refresh_connection(RecordStore& store, const Endpoints& endpoints, ProviderKind provider,
                                       Credential credential, const Clock& now = system_unix_time);
 
-// The command `chatgpt_disconnect`: holds `lock` to its end. `pause` waits between revocation
+// The command `chatgpt_disconnect`: holds `lock` to its end. It also forgets a pending client
+// registration, so that a client that another party slipped in cannot outlive a disconnect. `pause` waits between revocation
 // attempts (tests pass their own).
 using Pause = std::function<void(std::chrono::milliseconds)>;
 void real_pause(std::chrono::milliseconds duration);

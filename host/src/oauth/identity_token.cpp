@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <set>
+#include <vector>
 
 #include "../lib/json_text.hpp"
 #include "https_client.hpp"
@@ -17,8 +19,14 @@
 namespace ledgora::oauth {
 namespace {
 
-// Identity tokens are checked with a minute of tolerance for clocks that drift apart.
-constexpr std::int64_t kLeewaySeconds = 60;
+// A token expired less than a minute ago still passes the signature check (the flow's own check
+// then refuses it); one that claims to be not valid yet, or issued in the future, is taken when
+// this computer's clock is up to five minutes behind the provider's.
+constexpr std::uint64_t kExpiryLeewaySeconds = 60;
+constexpr std::uint64_t kClockSkewSeconds = 300;
+// Keys weaker than this, or with another public exponent, are not trusted to sign an identity.
+constexpr int kMinModulusBits = 2048;
+constexpr unsigned long kPublicExponent = 65537;
 
 Failure refuse(std::string_view message) { return fail(std::string(message)); }
 
@@ -31,12 +39,23 @@ int url_digit(char c) {
   return -1;
 }
 
+// A header or payload: base64url of one JSON object in which no object names a member twice
+// (parsers disagree on which of the two counts, so neither is trusted).
 std::optional<Json> decode_json_part(std::string_view part) {
   auto text = base64url_decode(part);
-  if (!text) return std::nullopt;
-  auto value = read_json(*text);
-  if (!value || !value->is_object()) return std::nullopt;
-  return std::move(*value);
+  if (!text || !check_json_text(*text, kMaxJsonDepth)) return std::nullopt;
+  std::vector<std::set<std::string>> names;
+  bool repeated = false;
+  Json::parser_callback_t watch = [&](int, Json::parse_event_t event, Json& parsed) {
+    if (event == Json::parse_event_t::object_start) names.emplace_back();
+    else if (event == Json::parse_event_t::object_end && !names.empty()) names.pop_back();
+    else if (event == Json::parse_event_t::key && !names.empty() && !names.back().insert(parsed.get<std::string>()).second)
+      repeated = true;
+    return true;
+  };
+  Json value = Json::parse(*text, watch, false);
+  if (repeated || value.is_discarded() || !value.is_object()) return std::nullopt;
+  return value;
 }
 
 struct PkeyFree {
@@ -57,7 +76,9 @@ std::optional<Pkey> rsa_key(const Json& jwk) {
   if (!n || !e || n->empty() || e->empty()) return std::nullopt;
   std::unique_ptr<BIGNUM, decltype(&BN_free)> bn_n(BN_bin2bn(reinterpret_cast<const unsigned char*>(n->data()), static_cast<int>(n->size()), nullptr), &BN_free);
   std::unique_ptr<BIGNUM, decltype(&BN_free)> bn_e(BN_bin2bn(reinterpret_cast<const unsigned char*>(e->data()), static_cast<int>(e->size()), nullptr), &BN_free);
-  if (!bn_n || !bn_e || BN_is_zero(bn_n.get()) || BN_is_zero(bn_e.get())) return std::nullopt;
+  if (!bn_n || !bn_e || BN_num_bits(bn_n.get()) < kMinModulusBits || !BN_is_odd(bn_n.get()) ||
+      BN_get_word(bn_e.get()) != kPublicExponent)
+    return std::nullopt;
   std::unique_ptr<OSSL_PARAM_BLD, decltype(&OSSL_PARAM_BLD_free)> build(OSSL_PARAM_BLD_new(), &OSSL_PARAM_BLD_free);
   if (!build || !OSSL_PARAM_BLD_push_BN(build.get(), OSSL_PKEY_PARAM_RSA_N, bn_n.get()) ||
       !OSSL_PARAM_BLD_push_BN(build.get(), OSSL_PKEY_PARAM_RSA_E, bn_e.get()))
@@ -77,6 +98,13 @@ bool rs256_verifies(EVP_PKEY* key, std::string_view signing_input, const std::st
   if (!ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, EVP_sha256(), nullptr, key) != 1) return false;
   return EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(signature.data()), signature.size(),
                           reinterpret_cast<const unsigned char*>(signing_input.data()), signing_input.size()) == 1;
+}
+
+// Whether `seconds` + `leeway` lies before `now`, without overflow for any 64-bit claim.
+bool passed(std::uint64_t seconds, std::int64_t now, std::uint64_t leeway) {
+  if (now < 0) return false;
+  const auto at = static_cast<std::uint64_t>(now);
+  return at > leeway && seconds < at - leeway;
 }
 
 std::optional<std::uint64_t> whole_seconds(const Json& value) {
@@ -101,15 +129,16 @@ std::optional<Claims> validate(std::string_view token, EVP_PKEY* key, std::strin
   auto exp = p.find("exp");
   if (exp == p.end()) return std::nullopt;
   auto exp_value = whole_seconds(*exp);
-  if (!exp_value || static_cast<std::int64_t>(*exp_value) + kLeewaySeconds < now) return std::nullopt;
+  if (!exp_value || passed(*exp_value, now, kExpiryLeewaySeconds)) return std::nullopt;
   claims.exp = *exp_value;
-  // A token that is not valid yet, or issued in the future, is refused too (beyond the same
-  // tolerance); both claims are optional.
+  // A token that is not valid yet, or issued in the future, is refused too (beyond the clock
+  // skew); both claims are optional.
+  const std::uint64_t latest = static_cast<std::uint64_t>(std::max<std::int64_t>(now, 0)) + kClockSkewSeconds;
   for (const char* name : {"nbf", "iat"}) {
     auto it = p.find(name);
     if (it == p.end()) continue;
     auto seconds = whole_seconds(*it);
-    if (!seconds || static_cast<std::int64_t>(*seconds) > now + kLeewaySeconds) return std::nullopt;
+    if (!seconds || *seconds > latest) return std::nullopt;
   }
 
   auto aud = p.find("aud");
@@ -206,7 +235,9 @@ Result<Claims> verify_identity_token(const Endpoints& endpoints, ProviderKind pr
   // 5–6. The header, read without trusting it; RS256 is the only algorithm, fixed before any key
   // is looked at.
   auto header = decode_json_part(token.substr(0, token.find('.')));
-  if (!header) return refuse(messages::kTokenInvalid);
+  // No header extension is understood here, so a header that makes one critical is refused
+  // (RFC 7515 §4.1.11).
+  if (!header || header->contains("crit")) return refuse(messages::kTokenInvalid);
   auto alg = header->find("alg");
   if (alg == header->end() || *alg != "RS256") return refuse(messages::kAlgorithmUnsupported);
 
@@ -241,7 +272,7 @@ Result<Claims> verify_identity_token(const Endpoints& endpoints, ProviderKind pr
   if (!claims) return refuse(messages::kTokenRefused);
 
   // 13. This sign-in's nonce, a subject, and not expired at all.
-  if (claims->nonce != nonce || claims->sub.empty() || at >= static_cast<std::int64_t>(claims->exp))
+  if (claims->nonce != nonce || claims->sub.empty() || (at >= 0 && static_cast<std::uint64_t>(at) >= claims->exp))
     return refuse(messages::kIdentityMismatch);
   return std::move(*claims);
 }

@@ -3,6 +3,7 @@
 #include <asio.hpp>
 
 #include <functional>
+#include <list>
 
 #include "../lib/canonical_json.hpp"
 #include "url.hpp"
@@ -120,15 +121,25 @@ Result<CallbackParameters> LoopbackListener::wait(std::string_view state, const 
   asio::steady_timer overall(io, timings.deadline);
   asio::steady_timer watch(io);
 
-  // The connection being served; at most one at a time.
   struct Connection {
     explicit Connection(asio::io_context& io) : socket(io), timer(io) {}
     tcp::socket socket;
-    asio::steady_timer timer;
+    asio::steady_timer timer;  // the whole request must arrive within request_timeout, then the answer
     std::array<char, kReadChunk> chunk{};
     std::string request;
+    std::size_t searched = 0;  // bytes of `request` already searched for the blank line
   };
-  std::shared_ptr<Connection> current;
+  // Connections being served, oldest first. A client that holds its socket open cannot keep
+  // anyone else waiting: every connection is served at once, and when too many are open the
+  // oldest is dropped.
+  std::list<std::shared_ptr<Connection>> open;
+
+  auto drop = [&](const std::shared_ptr<Connection>& conn) {
+    asio::error_code ignored;
+    conn->timer.cancel();
+    conn->socket.close(ignored);
+    open.remove(conn);
+  };
 
   auto finish = [&](Result<CallbackParameters> result) {
     if (outcome) return;
@@ -137,50 +148,43 @@ Result<CallbackParameters> LoopbackListener::wait(std::string_view state, const 
     overall.cancel();
     watch.cancel();
     acceptor.close(ignored);
-    if (current) {
-      current->timer.cancel();
-      current->socket.close(ignored);
-    }
+    while (!open.empty()) drop(open.front());
   };
 
   std::function<void()> accept_next;
   std::function<void(std::shared_ptr<Connection>)> read_more;
 
   auto answer = [&](std::shared_ptr<Connection> conn, std::optional<CallbackParameters> verdict) {
-    auto response = std::make_shared<std::string>(callback_response(verdict.has_value()));
-    conn->timer.expires_after(timings.read_timeout);
-    conn->timer.async_wait([conn](const asio::error_code& ec) {
-      asio::error_code ignored;
-      if (!ec) conn->socket.close(ignored);
+    // The page gets its own few seconds: a client that does not read it is dropped.
+    conn->timer.expires_after(timings.request_timeout);
+    conn->timer.async_wait([&, conn](const asio::error_code& ec) {
+      if (!ec) drop(conn);
     });
+    auto response = std::make_shared<std::string>(callback_response(verdict.has_value()));
     asio::async_write(conn->socket, asio::buffer(*response),
                       [&, conn, response, verdict = std::move(verdict)](const asio::error_code&, std::size_t) mutable {
                         // A failure to deliver the page changes nothing.
                         asio::error_code ignored;
-                        conn->timer.cancel();
                         conn->socket.shutdown(tcp::socket::shutdown_both, ignored);
-                        conn->socket.close(ignored);
-                        if (current == conn) current.reset();
+                        drop(conn);
                         if (outcome) return;
-                        if (verdict) return finish(std::move(*verdict));
-                        accept_next();
+                        if (verdict) finish(std::move(*verdict));
                       });
   };
 
   read_more = [&](std::shared_ptr<Connection> conn) {
-    conn->timer.expires_after(timings.read_timeout);
-    conn->timer.async_wait([conn](const asio::error_code& ec) {
-      asio::error_code ignored;
-      if (!ec) conn->socket.cancel(ignored);  // silence: the pending read ends with an error
-    });
     conn->socket.async_read_some(asio::buffer(conn->chunk), [&, conn](const asio::error_code& ec, std::size_t n) {
-      conn->timer.cancel();
-      if (outcome) return;
-      if (ec) return answer(conn, std::nullopt);  // failed, silent too long, or ended early
+      if (outcome || !conn->socket.is_open()) return;
+      if (ec) return answer(conn, std::nullopt);  // failed, out of time, or ended early
       conn->request.append(conn->chunk.data(), n);
       if (conn->request.size() > kMaxCallbackRequestBytes) return answer(conn, std::nullopt);
-      if (conn->request.size() < 4 || conn->request.find("\r\n\r\n") == std::string::npos) return read_more(conn);
-      answer(conn, judge_callback_request(conn->request.substr(0, conn->request.find("\r\n\r\n")), state));
+      // The search resumes where the last one stopped (three bytes back, for a blank line split
+      // across reads), so a request sent byte by byte costs no more than one sent whole.
+      const std::size_t from = conn->searched >= 3 ? conn->searched - 3 : 0;
+      const std::size_t blank = conn->request.size() < 4 ? std::string::npos : conn->request.find("\r\n\r\n", from);
+      conn->searched = conn->request.size();
+      if (blank == std::string::npos) return read_more(conn);
+      answer(conn, judge_callback_request(std::string_view(conn->request).substr(0, blank), state));
     });
   };
 
@@ -191,8 +195,17 @@ Result<CallbackParameters> LoopbackListener::wait(std::string_view state, const 
       if (ec == asio::error::would_block || ec == asio::error::try_again || ec == asio::error::connection_aborted)
         return accept_next();
       if (ec) return finish(fail(std::string(messages::kAcceptFailed)));
-      current = conn;
+      open.push_back(conn);
+      if (open.size() > kMaxOpenCallbackConnections) drop(open.front());
+      conn->timer.expires_after(timings.request_timeout);
+      conn->timer.async_wait([&, conn](const asio::error_code& timer_ec) {
+        if (timer_ec || outcome) return;
+        // Out of time: the pending read ends with an error and the 400 page goes out.
+        asio::error_code ignored;
+        conn->socket.cancel(ignored);
+      });
       read_more(conn);
+      accept_next();
     });
   };
 

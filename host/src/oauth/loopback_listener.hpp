@@ -1,7 +1,8 @@
 // The one-shot HTTP listener on 127.0.0.1 that receives the browser's redirect at the end of an
-// authorization (RFC 8252 §7.3). Connections are served strictly one at a time: each is read
-// (at most 16 KiB up to the blank line, each read within 5 seconds), judged, answered with a
-// small page and closed before the next is accepted. Anything that is not a GET of
+// authorization (RFC 8252 §7.3). Connections are served side by side, at most 64 at once (a new
+// one beyond that drops the oldest): each is read (at most 16 KiB up to the blank line, the whole
+// request within 5 seconds), judged, answered with a small page and closed, so that a client that
+// holds a socket open keeps nobody else waiting. Anything that is not a GET of
 // /auth/callback with this authorization's `state` and a `code` or an `error` gets the 400 page
 // and the wait goes on, until the deadline.
 #pragma once
@@ -35,10 +36,13 @@ inline constexpr std::string_view kCallbackRejected = "Esta respuesta no pertene
 }  // namespace messages
 
 inline constexpr std::size_t kMaxCallbackRequestBytes = 16384;
+inline constexpr std::size_t kMaxOpenCallbackConnections = 64;
 
 struct ListenerTimings {
   std::chrono::steady_clock::duration deadline = std::chrono::seconds(240);
-  std::chrono::steady_clock::duration read_timeout = std::chrono::seconds(5);
+  // For one connection's whole request, from its acceptance to its blank line; its answer gets as
+  // long again.
+  std::chrono::steady_clock::duration request_timeout = std::chrono::seconds(5);
   // Asked a few times a second: true ends the wait as if the deadline had passed (the window has
   // closed, and nobody is left to complete the authorization).
   std::function<bool()> abandoned;

@@ -19,4 +19,9 @@ struct WebProfileDirs {
 };
 Result<WebProfileDirs> web_profile_dirs(std::string_view app_id);
 
+// The profile's folders as web_profile_dirs names them, created (or tightened) so that only the
+// user may open them, with the web view's HSTS database made ahead as a private file: the web
+// view creates what it writes with the usual rights of the session, open to anyone.
+Result<WebProfileDirs> prepare_web_profile_dirs(std::string_view app_id);
+
 }  // namespace ledgora::platform

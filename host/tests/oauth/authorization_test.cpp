@@ -57,6 +57,14 @@ class AuthorizationTest : public testing::Test {
     return run_authorization(input, services);
   }
 
+  // The whole address the browser was asked to open, as the provider received it.
+  std::string page_address() {
+    std::string address;
+    for (const auto& r : provider_.log())
+      if (r["path"].get<std::string>().ends_with("/authorize")) address = r.dump();
+    return address;
+  }
+
   json last_request(const std::string& path) {
     json found;
     for (const auto& r : provider_.log())
@@ -109,7 +117,8 @@ TEST_F(AuthorizationTest, AFirstChatgptConnectionRegistersAClientAndVerifiesTheI
   ASSERT_TRUE(host_id.ok() && host_id->has_value());
   EXPECT_EQ(q["ext_agent_host_id"], **host_id);
   EXPECT_EQ((**host_id).get<std::string>().size(), 45u);
-  EXPECT_EQ(*store_->get_record("settings", "pending-openai-registration"), json({{"clientId", "cliente-registrado"}}));
+  // The registered client is the caller's to keep, once the user has recognised the account.
+  EXPECT_FALSE(store_->get_record("settings", "pending-openai-registration")->has_value());
 
   // The code went back with the verifier (the stand-in provider checked it against the
   // challenge) and the same redirect address.
@@ -130,7 +139,7 @@ TEST_F(AuthorizationTest, AFirstChatgptConnectionRegistersAClientAndVerifiesTheI
   EXPECT_NE(again["code_challenge"], q["code_challenge"]);
 }
 
-TEST_F(AuthorizationTest, AStoredConnectionSendsItsHintAndMustComeBackAsTheSameAccountAndClient) {
+TEST_F(AuthorizationTest, AStoredConnectionKeepsItsClientAndMustComeBackAsTheSameAccount) {
   Credential stored;
   stored.clientId = "cliente-registrado";
   stored.subject = "usuario-1";
@@ -139,7 +148,10 @@ TEST_F(AuthorizationTest, AStoredConnectionSendsItsHintAndMustComeBackAsTheSameA
   ASSERT_TRUE(authorize({std::nullopt, stored, nullptr}).ok());
   json q = last_request("/openai/api/accounts/authorize")["query"];
   EXPECT_EQ(q["client_id"], "cliente-registrado");
-  EXPECT_EQ(q["id_token_hint"], "identidad-previa");
+  // The address passes through the browser's command line, which every local user can read: the
+  // stored identity token stays out of it.
+  EXPECT_FALSE(q.contains("id_token_hint"));
+  EXPECT_EQ(page_address().find("identidad-previa"), std::string::npos);
   EXPECT_FALSE(q.contains("agent_name_hint"));
 
   // A bare record that only remembers the client sends neither hint.

@@ -54,7 +54,20 @@ class ChatgptTest : public test::AccountTest {
     ASSERT_TRUE(save_connection(*store_, ProviderKind::openai, c).ok());
   }
 
-  Result<ChatgptStatus> connect(bool new_account = false) { return chatgpt_connect(*store_, lock_, services(), new_account); }
+  // An authorization, which waits for the user to recognise the account...
+  Result<ChatgptStatus> authorize(bool new_account = false) {
+    return chatgpt_connect(*store_, lock_, awaiting_, services(), new_account);
+  }
+  // ...and the user's answer.
+  Result<ChatgptStatus> confirm(bool keep) { return chatgpt_confirm(*store_, lock_, awaiting_, services(), keep); }
+  // Connecting as the user does when the account shown is theirs.
+  Result<ChatgptStatus> connect(bool new_account = false) {
+    auto asked = authorize(new_account);
+    if (!asked) return asked;
+    EXPECT_TRUE(asked->awaiting_confirmation);
+    return confirm(true);
+  }
+  bool pending_registration() { return store_->get_record("settings", "pending-openai-registration")->has_value(); }
   Result<std::string> ask(const std::string& text = "¿Qué significa?", const std::string& context = "{}") {
     return chatgpt_ask(*store_, lock_, services(), text, context);
   }
@@ -68,13 +81,23 @@ class ChatgptTest : public test::AccountTest {
     EXPECT_TRUE(c.ok() && c->has_value());
     return c.ok() && c->has_value() ? **c : Credential{};
   }
+
+  AwaitingConfirmation awaiting_;
 };
 
 TEST_F(ChatgptTest, AFirstConnectionRegistersAClientChoosesTheFirstListedModelAndSurvivesADisconnect) {
   EXPECT_EQ(status_json(status()), json::parse(R"({"connected":false,"email":null,"model":null,"models":[]})"));
   authorization_answers();
   catalogue({{"body", kCatalogue}});
-  auto connected = connect();
+  // Nothing is kept until the user says the account is theirs.
+  auto asked = authorize();
+  ASSERT_TRUE(asked.ok()) << asked.error();
+  EXPECT_EQ(status_json(*asked).dump(),
+            R"({"confirm":true,"connected":false,"email":"contadora@example.mx","model":null,"models":[]})");
+  EXPECT_EQ(status_json(status()), json::parse(R"({"connected":false,"email":null,"model":null,"models":[]})"));
+  EXPECT_FALSE(pending_registration());
+  EXPECT_TRUE(requests_to("/openai-api/v1/models").empty());
+  auto connected = confirm(true);
   ASSERT_TRUE(connected.ok()) << connected.error();
   EXPECT_EQ(status_json(*connected).dump(),
             R"({"connected":true,"email":"contadora@example.mx","model":"gpt-uno","models":[)"
@@ -89,12 +112,99 @@ TEST_F(ChatgptTest, AFirstConnectionRegistersAClientChoosesTheFirstListedModelAn
   ASSERT_TRUE(connect().ok());
   const json again = requests_to("/openai/api/accounts/authorize")[1]["query"];
   EXPECT_EQ(again["client_id"], "cliente-registrado");
-  EXPECT_TRUE(again.contains("id_token_hint"));
+  // The stored identity token never goes into the address, which other local users can read.
+  EXPECT_FALSE(again.contains("id_token_hint"));
   EXPECT_EQ(again["ext_agent_host_id"], requests_to("/openai/api/accounts/authorize")[0]["query"]["ext_agent_host_id"]);
 
   provider_.set_routes({{"/openai/revoke", {{"body", json::object()}}}});
   ASSERT_TRUE(disconnect_chatgpt(*store_, lock_, provider_.endpoints()).ok());
   EXPECT_EQ(status_json(status()).dump(), R"({"connected":false,"email":"contadora@example.mx","model":"gpt-uno","models":[]})");
+  EXPECT_EQ(confirm(true).error(), msg::kNothingToConfirm);
+}
+
+TEST_F(ChatgptTest, AnAccountTheUserDoesNotRecogniseIsForgottenWithItsClient) {
+  authorization_answers();
+  catalogue({{"body", kCatalogue}});
+  auto asked = authorize();
+  ASSERT_TRUE(asked.ok()) << asked.error();
+  auto declined = confirm(false);
+  ASSERT_TRUE(declined.ok()) << declined.error();
+  EXPECT_EQ(status_json(*declined).dump(), R"({"connected":false,"email":null,"model":null,"models":[]})");
+  EXPECT_EQ(status_json(status()).dump(), R"({"connected":false,"email":null,"model":null,"models":[]})");
+  EXPECT_FALSE(pending_registration());
+  EXPECT_TRUE(store_->list_records("credential")->empty());
+  EXPECT_EQ(confirm(true).error(), msg::kNothingToConfirm) << "a declined account cannot be confirmed later";
+
+  // A stored connection stays as it was when a renewal is declined.
+  connected();
+  const Credential before = stored();
+  ASSERT_TRUE(authorize().ok());
+  ASSERT_TRUE(confirm(false).ok());
+  EXPECT_EQ(stored(), before);
+}
+
+TEST_F(ChatgptTest, AFailedConnectionOrADisconnectForgetsAPendingClient) {
+  // A client remembered from elsewhere that the server does not give back.
+  ASSERT_TRUE(store_->put_record("settings", "pending-openai-registration", json{{"clientId", "cliente-ajeno"}}).ok());
+  authorization_answers();
+  EXPECT_EQ(authorize().error(), msg::kClientChanged);
+  EXPECT_EQ(requests_to("/openai/api/accounts/authorize")[0]["query"]["client_id"], "cliente-ajeno");
+  EXPECT_FALSE(pending_registration());
+  // So the next attempt asks for a registration again, and succeeds.
+  catalogue({{"body", kCatalogue}});
+  ASSERT_TRUE(connect().ok());
+  EXPECT_EQ(requests_to("/openai/api/accounts/authorize")[1]["query"]["client_id"], "dynamic_agent_client");
+  EXPECT_EQ(stored().clientId, "cliente-registrado");
+
+  ASSERT_TRUE(store_->put_record("settings", "pending-openai-registration", json{{"clientId", "cliente-ajeno"}}).ok());
+  provider_.set_routes({{"/openai/revoke", {{"body", json::object()}}}});
+  ASSERT_TRUE(disconnect_chatgpt(*store_, lock_, provider_.endpoints()).ok());
+  EXPECT_FALSE(pending_registration());
+}
+
+// Another local user's process reads the authorization address from the browser's command line
+// and signs in with its own account before the user's browser (which takes two seconds to start)
+// gets there. Its callback is taken, but the account it brings is shown to the user, who does not
+// recognise it: nothing of it is kept, and the next connection is the user's own.
+TEST_F(ChatgptTest, AnotherUsersCallbackCannotConnectTheirAccount) {
+  test::install_stand_in_browser(provider_.ca_file(), 2);
+  auto identity = [&](const std::string& client, const std::string& sub, const std::string& email) {
+    return json{{"claims", {{"iss", provider_.origin() + "/openai"}, {"aud", client}, {"sub", sub}, {"email", email},
+                            {"nonce", "$nonce"}, {"iat", now_}, {"exp", now_ + 3600}}}};
+  };
+  provider_.set_routes({{"/openai/api/accounts/authorize",
+                         json::array({{{"kind", "authorize"}, {"redirect", {{"client_id", "cliente-del-intruso"}}}},
+                                      {{"kind", "authorize"}, {"redirect", {{"client_id", "cliente-registrado"}}}}})},
+                        {"/openai/api/accounts/oauth/token",
+                         json::array({{{"kind", "token"}, {"answer", kTokens}, {"mint", identity("cliente-del-intruso", "intruso", "intruso@example.com")}},
+                                      {{"kind", "token"}, {"answer", kTokens}, {"mint", identity("cliente-registrado", "usuario-1", "contadora@example.mx")}}})}});
+  catalogue({{"body", kCatalogue}});
+  auto intruder = platform::ChildProcess::start(
+      {{"/usr/bin/python3", std::string(LEDGORA_OAUTH_TEST_DIR) + "/intruder.py", provider_.ca_file(), "api/accounts/authorize"}, {}, {}});
+  ASSERT_TRUE(intruder.ok()) << intruder.error();
+
+  auto asked = authorize();
+  ASSERT_TRUE(asked.ok()) << asked.error();
+  auto read = intruder->read_line(std::chrono::seconds(10));
+  ASSERT_TRUE(read) << intruder->stderr_text();
+  EXPECT_NE(read->find("state="), std::string::npos) << "the intruder did read the address";
+  EXPECT_EQ(intruder->read_line(std::chrono::seconds(10)), std::optional<std::string>("delivered"));
+  EXPECT_EQ(asked->email, std::optional<std::string>("intruso@example.com"));
+  EXPECT_TRUE(asked->awaiting_confirmation);
+  EXPECT_FALSE(pending_registration()) << "the intruder's client is not remembered before the user confirms";
+  EXPECT_TRUE(store_->list_records("credential")->empty());
+
+  ASSERT_TRUE(confirm(false).ok());
+  EXPECT_FALSE(status().connected);
+  EXPECT_FALSE(pending_registration());
+
+  // The user's own attempt starts from scratch and connects the user's account.
+  std::this_thread::sleep_for(std::chrono::seconds(3));  // the first attempt's late browser is done
+  auto own = connect();
+  ASSERT_TRUE(own.ok()) << own.error();
+  EXPECT_EQ(own->email, std::optional<std::string>("contadora@example.mx"));
+  EXPECT_EQ(stored().clientId, "cliente-registrado");
+  EXPECT_EQ(requests_to("/openai/api/accounts/authorize").back()["query"]["client_id"], "dynamic_agent_client");
 }
 
 TEST_F(ChatgptTest, AConnectionWhoseCatalogueFailsStaysStoredWithoutAModelAndTheNextAttemptReusesItsClient) {
@@ -103,6 +213,7 @@ TEST_F(ChatgptTest, AConnectionWhoseCatalogueFailsStaysStoredWithoutAModelAndThe
   auto first = connect();
   ASSERT_FALSE(first.ok());
   EXPECT_EQ(first.error(), msg::kServiceAnswerInvalid);
+  // The account was confirmed: it stays, and so does its client.
   EXPECT_EQ(status_json(status()).dump(), R"({"connected":true,"email":"contadora@example.mx","model":null,"models":[]})");
   EXPECT_TRUE(store_->get_record("settings", "pending-openai-registration")->has_value());
 
@@ -177,6 +288,20 @@ TEST_F(ChatgptTest, EveryFailedQuestionEndsInItsMessageAndReleasesTheLock) {
     EXPECT_FALSE(lock_.held());
     // The stall ends at the idle limit (2 s here), not when the service gives up (60 s).
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15));
+  }
+}
+
+TEST_F(ChatgptTest, NothingAfterTheCompletionIsWaitedForOrRead) {
+  connected();
+  catalogue({{"body", kCatalogue}});
+  for (const std::string end : {"hang", "cut"}) {
+    SCOPED_TRACE(end);
+    stream({delta("Sí."), kCompleted, delta(" Y algo más"), "data: {\"type\": \n"}, end);
+    const auto started = std::chrono::steady_clock::now();
+    auto answer = chatgpt_ask(*store_, lock_, services(std::chrono::seconds(40)), "¿Qué significa?", "{}");
+    ASSERT_TRUE(answer.ok()) << answer.error();
+    EXPECT_EQ(*answer, "Sí.");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20)) << "not the 40 s idle limit";
   }
 }
 
@@ -262,10 +387,41 @@ TEST(AnswerStreamTest, ReadsEventsWhateverTheLineEndsAndChunkBoundaries) {
   for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
   std::vector<std::string> bytewise;
   for (char c : crlf) bytewise.emplace_back(1, c);
-  EXPECT_EQ(*read_stream({text}), "Año fiscal 🇲🇽");
-  EXPECT_EQ(*read_stream(bytewise), "Año fiscal 🇲🇽");
-  // The last line may come without its line feed; events after the completion still count.
-  EXPECT_EQ(*read_stream({kCompleted + "data: " + json{{"type", "response.output_text.delta"}, {"delta", "!"}}.dump()}), "!");
+  std::string cr;  // lone CR line ends, and `data:` without its space
+  for (char c : text) cr += c == '\n' ? '\r' : c;
+  std::string tight = text;
+  for (std::size_t at; (at = tight.find("data: ")) != std::string::npos;) tight.erase(at + 5, 1);
+  for (const std::string& form : {text, crlf, cr, tight}) {
+    SCOPED_TRACE(form);
+    EXPECT_EQ(*read_stream({form}), "Año fiscal 🇲🇽");
+    std::vector<std::string> bytewise;
+    for (char c : form) bytewise.emplace_back(1, c);
+    EXPECT_EQ(*read_stream(bytewise), "Año fiscal 🇲🇽");
+  }
+  // A lone CR at the very end of the stream ends its line too.
+  EXPECT_EQ(*read_stream({delta("x"), "data: " + json{{"type", "response.completed"}}.dump() + "\r"}), "x");
+  // The last line may come without its line feed.
+  EXPECT_EQ(*read_stream({delta("¡"), "data: " + json{{"type", "response.output_text.delta"}, {"delta", "!"}}.dump() + "\n" +
+                                         "data: " + json{{"type", "response.completed"}}.dump()}),
+            "¡!");
+  // Nothing after the completion is read: neither more text, nor an error, nor broken bytes.
+  EXPECT_EQ(*read_stream({delta("Listo."), kCompleted, delta(" Más"), event({{"type", "error"}}), "data: \xff\n",
+                          std::string(5'000'000, 'x')}),
+            "Listo.");
+}
+
+// A stream fed one byte at a time costs about what it costs whole: the line scan does not start
+// over with every byte. A 3 MB line in one-byte chunks would take minutes if it did.
+TEST(AnswerStreamTest, ALongLineInOneByteChunksIsReadInOnePass) {
+  AnswerStream stream;
+  // 400 kB of answer in one event, then a 3 MB comment line, each byte by byte.
+  const std::string text = delta(std::string(400'000, 'a')) + ": " + std::string(3'000'000, 'b') + "\n" + kCompleted;
+  const auto started = std::chrono::steady_clock::now();
+  for (char c : text) ASSERT_FALSE(stream.feed(std::string_view(&c, 1)));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+  auto answer = stream.finish();
+  ASSERT_TRUE(answer.ok()) << answer.error();
+  EXPECT_EQ(*answer, std::string(400'000, 'a'));
 }
 
 TEST(AnswerStreamTest, ErrorEventsBecomeTheServiceSentence) {
@@ -285,7 +441,7 @@ TEST(AnswerStreamTest, ErrorEventsBecomeTheServiceSentence) {
     SCOPED_TRACE(c.event.dump());
     EXPECT_EQ(read_stream({delta("Hola"), event(c.event), kCompleted}).error(), c.message);
   }
-  EXPECT_EQ(read_stream({delta("Hola"), "data: {\"type\":\"response.completed\"}\ndata: \xC3"}).error(), msg::kLastLineInvalid);
+  EXPECT_EQ(read_stream({delta("Hola"), "data: \xC3"}).error(), msg::kLastLineInvalid);
   EXPECT_EQ(*read_stream({"data: {\"type\":7}\ndata: []\n", delta("x"), kCompleted}), "x");
 }
 

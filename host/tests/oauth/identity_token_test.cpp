@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "stand_in_provider.hpp"
 
 namespace ledgora::oauth {
@@ -37,6 +39,11 @@ class IdentityTokenTest : public testing::Test {
     spec["claims"] = c;
     return provider_.mint(spec);
   }
+  json fetch_weak_keys() const {
+    auto answer = HttpsClient(provider_.ca_file()).get(provider_.origin() + "/__weak_jwks");
+    EXPECT_TRUE(answer.ok());
+    return answer.ok() ? json::parse(answer->body)["keys"] : json::array();
+  }
   int key_set_requests() const {
     int count = 0;
     for (const auto& r : provider_.log()) count += r["path"].get<std::string>().find("jwks") != std::string::npos ||
@@ -58,6 +65,17 @@ TEST_F(IdentityTokenTest, AGoodTokenGivesItsClaims) {
   }
   // Google names itself with or without the scheme; an audience list that holds us is ours; the
   // e-mail is optional.
+  // Far-future expiries compare without overflow; a clock up to five minutes slow still takes a
+  // token issued "in the future".
+  for (std::uint64_t exp : {std::uint64_t{9223372036854775807u}, std::numeric_limits<std::uint64_t>::max()}) {
+    auto far = verify(ProviderKind::openai, token(ProviderKind::openai, {{"exp", exp}}));
+    ASSERT_TRUE(far.ok()) << exp << ": " << far.error();
+    EXPECT_EQ(far->exp, exp);
+  }
+  for (const char* name : {"nbf", "iat"}) {
+    auto skewed = verify(ProviderKind::openai, token(ProviderKind::openai, {{name, now_ + 240}}));
+    EXPECT_TRUE(skewed.ok()) << name << ": " << (skewed.ok() ? "" : skewed.error());
+  }
   auto bare_issuer = verify(ProviderKind::google, token(ProviderKind::google, {{"iss", provider_.origin().substr(8) + "/google"},
                                                                                {"aud", {"otro", kClient}}, {"email", nullptr}}));
   ASSERT_TRUE(bare_issuer.ok()) << bare_issuer.error();
@@ -94,6 +112,26 @@ TEST_F(IdentityTokenTest, EveryForgedOrMisaddressedTokenIsRefusedWithItsSentence
       {"exp as text", token(openai, {{"exp", std::to_string(now_ + 600)}}), msg::kTokenRefused},
       {"not valid for ten minutes", token(openai, {{"nbf", now_ + 600}}), msg::kTokenRefused},
       {"issued ten minutes from now", token(openai, {{"iat", now_ + 600}}), msg::kTokenRefused},
+      {"not valid for six minutes", token(openai, {{"nbf", now_ + 360}}), msg::kTokenRefused},
+      // A not-before at the very end of time used to wrap round to the past.
+      {"not valid until the end of time", token(openai, {{"nbf", std::numeric_limits<std::uint64_t>::max()}}), msg::kTokenRefused},
+      {"issued at the end of time", token(openai, {{"iat", std::numeric_limits<std::uint64_t>::max()}}), msg::kTokenRefused},
+      {"a header with a critical extension", token(openai, json::object(), {{"header", {{"kid", "k1"}, {"crit", {"urn:ejemplo:firma"}}, {"urn:ejemplo:firma", true}}}}),
+       msg::kTokenInvalid},
+      {"a header that names its key twice",
+       token(openai, json::object(), {{"header_text", R"({"alg":"RS256","kid":"k2","kid":"k1"})"}}), msg::kTokenInvalid},
+      {"a payload that names its subject twice",
+       token(openai, json::object(), {{"payload_text", [&] {
+                std::string text = claims(openai).dump();
+                return text.substr(0, text.size() - 1) + R"(,"sub":"otra-cuenta"})";
+              }()}}),
+       msg::kTokenRefused},
+      {"a duplicate inside a nested member",
+       token(openai, {{"extra", json::object()}}, {{"payload_text", [&] {
+                std::string text = claims(openai).dump();
+                return text.substr(0, text.size() - 1) + R"(,"extra":{"a":1,"a":2}})";
+              }()}}),
+       msg::kTokenRefused},
       {"sub of the wrong type", token(openai, {{"sub", 42}}), msg::kTokenRefused},
       {"no sub", token(openai, {{"sub", nullptr}}), msg::kTokenRefused},
       // Past the validation's minute of tolerance, the flow's own checks still hold.
@@ -184,6 +222,32 @@ TEST_F(IdentityTokenTest, TheDiscoveryDocumentAndKeySetMustBeTheProvidersOwn) {
   directory.ca_file.clear();
   EXPECT_EQ(verify_identity_token(Endpoints(directory), ProviderKind::openai, good, kClient, kNonce, [this] { return now_; }).error(),
             msg::kDiscoveryUnreachable);
+}
+
+TEST_F(IdentityTokenTest, WeakKeysAreNotTrustedEvenWithAGoodSignature) {
+  const ProviderKind openai = ProviderKind::openai;
+  json keys = provider_.key_set();
+  for (const json& weak : fetch_weak_keys()) keys["keys"].push_back(weak);
+  provider_.set_routes({{"/openai/jwks", {{"body", keys}}}});
+  struct Case {
+    const char* what;
+    std::string token;
+  };
+  const Case cases[] = {
+      {"a 1024-bit key", token(openai, json::object(), {{"key", "weak"}, {"header", {{"kid", "weak"}}}})},
+      // With e = 1 the padded digest is its own signature: anyone could sign.
+      {"exponent 1", token(openai, json::object(), {{"alg", "e1-forgery"}})},
+  };
+  for (const auto& c : cases) {
+    auto claims = verify(openai, c.token);
+    ASSERT_FALSE(claims.ok()) << c.what;
+    EXPECT_EQ(claims.error(), msg::kKeyInvalid) << c.what;
+  }
+  // Other exponents than 65537 are refused as well, whatever the modulus.
+  json three = provider_.key_set();
+  three["keys"][0]["e"] = "Aw";
+  provider_.set_routes({{"/openai/jwks", {{"body", three}}}});
+  EXPECT_EQ(verify(openai, token(openai)).error(), msg::kKeyInvalid);
 }
 
 TEST(Base64Url, DecodesStrictlyAndRoundTrips) {

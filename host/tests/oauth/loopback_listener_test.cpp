@@ -7,6 +7,8 @@
 #include <atomic>
 #include <thread>
 
+#include <sys/resource.h>
+
 #include <asio.hpp>
 #include <future>
 #include <random>
@@ -177,6 +179,75 @@ TEST_F(ListenerTest, ASilentClientGetsThe400PageAfterFiveSecondsAndTheNextOneIsS
   auto params = outcome();
   ASSERT_TRUE(params.ok());
   EXPECT_EQ(params->at("error"), "access_denied");
+}
+
+// Reads whatever `socket` receives until the other end closes it.
+std::string read_to_end(tcp::socket& socket) {
+  std::string got;
+  asio::error_code ec;
+  std::array<char, 4096> chunk{};
+  for (std::size_t n; (n = socket.read_some(asio::buffer(chunk), ec)), !ec;) got.append(chunk.data(), n);
+  return got;
+}
+
+// A client that sends its request a byte a second is never silent for five seconds, yet its
+// whole request must arrive within five; meanwhile, and while a thousand other connections sit
+// idle, the real callback is answered at once.
+TEST_F(ListenerTest, SlowAndIdleClientsDoNotHoldUpTheCallback) {
+  start({});
+  const std::string slow_request = get(std::string("/auth/callback?state=") + kState + "&code=lento");
+  auto trickle = [&](std::shared_ptr<std::atomic<bool>> stop) {
+    return std::async(std::launch::async, [this, stop, slow_request] {
+      asio::io_context io;
+      tcp::socket socket(io);
+      socket.connect({asio::ip::address_v4::loopback(), port_});
+      const auto started = std::chrono::steady_clock::now();
+      std::thread writer([&] {
+        asio::error_code ec;
+        for (std::size_t i = 0; i < slow_request.size() && !*stop && !ec; ++i) {
+          asio::write(socket, asio::buffer(&slow_request[i], 1), ec);
+          std::this_thread::sleep_for(1s);
+        }
+      });
+      std::string answer = read_to_end(socket);
+      const auto took = std::chrono::steady_clock::now() - started;
+      *stop = true;
+      writer.join();
+      return std::pair{answer, took};
+    });
+  };
+
+  // The whole request has five seconds, not each read.
+  auto alone = trickle(std::make_shared<std::atomic<bool>>(false));
+  auto [answer, took] = alone.get();
+  EXPECT_TRUE(rejected(answer)) << answer;
+  EXPECT_GE(took, 4500ms);
+  EXPECT_LT(took, 7s);
+
+  // Now a slow client and a crowd of idle ones hold sockets while the callback arrives.
+  auto stop = std::make_shared<std::atomic<bool>>(false);
+  auto slow = trickle(stop);
+  rlimit files{};
+  getrlimit(RLIMIT_NOFILE, &files);
+  files.rlim_cur = std::max<rlim_t>(files.rlim_cur, std::min<rlim_t>(files.rlim_max, 4096));
+  setrlimit(RLIMIT_NOFILE, &files);
+  const std::size_t crowd = std::min<std::size_t>(1000, files.rlim_cur > 300 ? files.rlim_cur - 200 : 100);
+  asio::io_context io;
+  std::vector<tcp::socket> idle;
+  for (std::size_t i = 0; i < crowd; ++i) {
+    idle.emplace_back(io);
+    asio::error_code ec;
+    idle.back().connect({asio::ip::address_v4::loopback(), port_}, ec);
+    ASSERT_FALSE(ec) << i << ": " << ec.message();
+  }
+  const auto asked = std::chrono::steady_clock::now();
+  EXPECT_EQ(send_request(port_, get(std::string("/auth/callback?state=") + kState + "&code=correcto")), callback_response(true));
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, 2s) << "answered at once, with " << crowd << " idle connections";
+  auto params = outcome();
+  ASSERT_TRUE(params.ok()) << params.error();
+  EXPECT_EQ(params->at("code"), "correcto");
+  *stop = true;
+  EXPECT_FALSE(rejected(slow.get().first)) << "the slow client is dropped without a page once the callback came";
 }
 
 TEST_F(ListenerTest, TheDeadlineEndsTheWaitEvenWhileAClientIsBeingRead) {

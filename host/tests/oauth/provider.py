@@ -26,8 +26,11 @@ minute. A route {"kind": "sheets", "url": U} checks the request against the Goog
 Spreadsheet shape (and the bearer token) and answers {"spreadsheetId", "spreadsheetUrl": U}, or a
 Google-style 400 naming the first problem.
 
-A mint spec: {"claims": {...}, "header": {...extra header members}, "key": "k1"|"k2",
-"alg": "RS256"|"none"|"HS256-public", "tamper": {claims merged into the payload after signing}}.
+A mint spec: {"claims": {...}, "header": {...extra header members}, "key": "k1"|"k2"|"weak",
+"alg": "RS256"|"none"|"HS256-public"|"e1-forgery", "tamper": {claims merged into the payload after
+signing}, "header_text"/"payload_text": the exact JSON texts to sign instead (RS256 only)}.
+"weak" is a 1024-bit key; "e1-forgery" signs for a key whose exponent is 1, where the signature is
+the padded digest itself. GET /__weak_jwks answers the JWK Set of those two keys ("weak", "e1").
 """
 import base64
 import hashlib
@@ -66,9 +69,10 @@ if not os.path.exists(os.path.join(workdir, "server.pem")):
             "-out", "server.pem", "-days", "2", "-extfile", "server.ext")
     for kid in ("k1", "k2"):
         openssl("genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:2048", "-out", kid + ".key")
+    openssl("genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:1024", "-out", "weak.key")
 
 keys = {}
-for kid in ("k1", "k2"):
+for kid in ("k1", "k2", "weak"):
     with open(os.path.join(workdir, kid + ".key"), "rb") as f:
         keys[kid] = serialization.load_pem_private_key(f.read(), password=None)
 
@@ -82,6 +86,25 @@ def jwk(kid):
     as_bytes = lambda n: n.to_bytes((n.bit_length() + 7) // 8, "big")
     return {"kty": "RSA", "kid": kid, "use": "sig", "alg": "RS256", "n": b64url(as_bytes(numbers.n)),
             "e": b64url(as_bytes(numbers.e))}
+
+
+def weak_jwks():
+    e1 = dict(jwk("k1"), kid="e1", e=b64url(b"\x01"))
+    return {"keys": [jwk("weak"), e1]}
+
+
+def sign_rs256(signing_input, kid):
+    from cryptography.hazmat.primitives import hashes
+    from cryptography.hazmat.primitives.asymmetric import padding
+    return b64url(keys[kid].sign(signing_input.encode(), padding.PKCS1v15(), hashes.SHA256()))
+
+
+def e1_signature(signing_input):
+    """With e = 1, "verifying" raises the signature to the first power: the EMSA-PKCS1-v1_5
+    encoding of the digest passes as its own signature, with no private key at all."""
+    size = (keys["k1"].public_key().public_numbers().n.bit_length() + 7) // 8
+    info = bytes.fromhex("3031300d060960864801650304020105000420") + hashlib.sha256(signing_input.encode()).digest()
+    return b64url(b"\x00\x01" + b"\xff" * (size - len(info) - 3) + b"\x00" + info)
 
 
 def public_pem(kid):
@@ -110,6 +133,14 @@ def mint(spec):
     claims = substitute(spec.get("claims", {}))
     header = dict(spec.get("header", {"kid": spec.get("key", "k1")}))
     alg = spec.get("alg", "RS256")
+    if "header_text" in spec or "payload_text" in spec:
+        head = b64url(spec.get("header_text", json.dumps({"alg": "RS256", "typ": "JWT", **header})).encode())
+        body = b64url(spec.get("payload_text", json.dumps(claims)).encode())
+        return f"{head}.{body}.{sign_rs256(f'{head}.{body}', spec.get('key', 'k1'))}"
+    if alg == "e1-forgery":
+        head = b64url(json.dumps({"alg": "RS256", "typ": "JWT", "kid": "e1"}).encode())
+        body = b64url(json.dumps(claims).encode())
+        return f"{head}.{body}.{e1_signature(f'{head}.{body}')}"
     if alg == "RS256":
         token = jwt.encode(claims, keys[spec.get("key", "k1")], algorithm="RS256", headers=header)
     elif alg == "none":
@@ -261,6 +292,8 @@ class Handler(BaseHTTPRequestHandler):
                 return self.answer(200, list(log))
         if url.path == "/__jwks":
             return self.answer(200, {"keys": [jwk("k1"), jwk("k2")]})
+        if url.path == "/__weak_jwks":
+            return self.answer(200, weak_jwks())
         with lock:
             log.append({"method": method, "path": url.path, "query": query, "form": form, "raw": raw,
                         "authorization": self.headers.get("Authorization")})

@@ -20,12 +20,14 @@
 namespace ledgora::test {
 
 // A browser for the tests: the desktop's handler for https links (in the test's own HOME), which
-// fetches the page and follows its redirect as a browser would.
-inline void install_stand_in_browser(const std::string& ca_file) {
+// fetches the page and follows its redirect as a browser would, after `delay_seconds` (a browser
+// that takes a moment to start).
+inline void install_stand_in_browser(const std::string& ca_file, int delay_seconds = 0) {
   namespace fs = std::filesystem;
   const fs::path home = std::getenv("HOME");
   const fs::path script = home / "navegador-de-prueba.sh";
-  write_bytes(script, "#!/bin/sh\nexec curl -s -L --max-redirs 2 --cacert '" + ca_file + "' -o /dev/null \"$1\"\n");
+  write_bytes(script, "#!/bin/sh\n" + (delay_seconds > 0 ? "sleep " + std::to_string(delay_seconds) + "\n" : std::string()) +
+                          "exec curl -s -L --max-redirs 2 --cacert '" + ca_file + "' -o /dev/null \"$1\"\n");
   fs::permissions(script, fs::perms::owner_all);
   const fs::path apps = fs::path(std::getenv("XDG_DATA_HOME")) / "applications";
   fs::create_directories(apps);

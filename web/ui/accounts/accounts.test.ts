@@ -2,9 +2,11 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { DESKTOP_ONLY_MESSAGE, resetHostDetection } from '../host/bridge';
 import { LINK_NOT_ALLOWED_MESSAGE, openLink } from '../links/openLink';
 import {
+  accountQuestion,
   askAssistant,
   assistantStatus,
   BLANK_QUESTION_MESSAGE,
+  confirmAssistantAccount,
   connectAssistant,
   CONTEXT_TOO_LONG_MESSAGE,
   disconnectAssistant,
@@ -31,6 +33,7 @@ describe('ChatGPT account in a browser', () => {
     expect(await assistantStatus()).toMatchObject({ connected: false });
     await expect(connectAssistant()).rejects.toThrow(DESKTOP_ONLY_MESSAGE);
     await expect(disconnectAssistant()).rejects.toThrow(DESKTOP_ONLY_MESSAGE);
+    await expect(confirmAssistantAccount(true)).rejects.toThrow(DESKTOP_ONLY_MESSAGE);
     await expect(askAssistant('¿Qué significa?', '{}')).rejects.toThrow(DESKTOP_ONLY_MESSAGE);
   });
 });
@@ -46,6 +49,23 @@ describe('ChatGPT account in the desktop host', () => {
       ['chatgpt_connect', { newAccount: false }],
       ['chatgpt_ask', { text: '¿Qué significa?', context: '{"jurisdiction":"MX"}' }],
     ]);
+  });
+
+  it('asks the user to recognise a freshly connected account before anything is kept', async () => {
+    const connected = { connected: true, email: 'ana@example.com', model: 'gpt-uno', models: [{ slug: 'gpt-uno', display_name: 'GPT Uno' }] };
+    const invoke = vi.fn(async (command: string) =>
+      command === 'chatgpt_connect' ? { connected: false, email: 'ana@example.com', model: null, models: [], confirm: true } : connected,
+    );
+    vi.stubGlobal('window', { ledgoraHost: { invoke } });
+    resetHostDetection();
+    expect(await connectAssistant()).toEqual({ kind: 'confirm', email: 'ana@example.com' });
+    expect(await confirmAssistantAccount(true)).toEqual(connected);
+    expect(invoke.mock.calls).toEqual([
+      ['chatgpt_connect', { newAccount: false }],
+      ['chatgpt_confirm', { keep: true }],
+    ]);
+    expect(accountQuestion('ana@example.com')).toBe('Conectado como ana@example.com. ¿Es tu cuenta?');
+    expect(accountQuestion('')).toBe('Conectado como una cuenta sin correo electrónico. ¿Es tu cuenta?');
   });
 
   it.each([

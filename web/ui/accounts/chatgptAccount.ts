@@ -37,9 +37,31 @@ export async function assistantStatus(): Promise<AssistantStatus> {
   return asStatus(await invokeHost('chatgpt_status', {}));
 }
 
-export async function connectAssistant(newAccount = false): Promise<AssistantStatus> {
-  return asStatus(await invokeDesktopOnly('chatgpt_connect', { newAccount }));
+/**
+ * What a connection attempt ends in: the account kept, or an account the user must first
+ * recognise as theirs. Whoever reads the authorization address on this computer could answer it
+ * with their own account, so nothing is kept until the user confirms the e-mail shown.
+ */
+export type ConnectOutcome = { kind: 'connected'; status: AssistantStatus } | { kind: 'confirm'; email: string };
+
+export async function connectAssistant(newAccount = false): Promise<ConnectOutcome> {
+  const answer = await invokeDesktopOnly('chatgpt_connect', { newAccount });
+  const status = asStatus(answer);
+  if ((answer as { confirm?: unknown } | null)?.confirm === true) return { kind: 'confirm', email: status.email ?? '' };
+  return { kind: 'connected', status };
 }
+
+/** The user's answer about the account shown: kept (and its model chosen) or forgotten. */
+export async function confirmAssistantAccount(keep: boolean): Promise<AssistantStatus> {
+  return asStatus(await invokeDesktopOnly('chatgpt_confirm', { keep }));
+}
+
+/** The question put to the user about a freshly connected account. */
+export function accountQuestion(email: string): string {
+  return `Conectado como ${email || 'una cuenta sin correo electrónico'}. ¿Es tu cuenta?`;
+}
+
+export const ACCOUNT_DECLINED_MESSAGE = 'No se guardó la conexión. Vuelve a conectar con tu propia cuenta de ChatGPT.';
 
 export function disconnectAssistant(): Promise<unknown> {
   return invokeDesktopOnly('chatgpt_disconnect', {});

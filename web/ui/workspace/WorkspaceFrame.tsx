@@ -3,6 +3,7 @@
 
 import type { ReactNode } from 'react';
 import { AccountDialog } from '../dialogs/AccountDialog';
+import { AccountCheckDialog } from '../dialogs/AccountCheckDialog';
 import { HistoryDialog } from '../dialogs/HistoryDialog';
 import { AssetDialog } from '../dialogs/AssetDialog';
 import { EntryDialog } from '../dialogs/EntryDialog';
@@ -96,6 +97,7 @@ export function WorkspaceFrame({
       {dialog === 'lot' && activeProject ? <StockDialog workspace={workspace} project={activeProject} /> : null}
       {dialog === 'asset' && activeProject ? <AssetDialog workspace={workspace} project={activeProject} /> : null}
       {dialog === 'history' && activeProject ? <HistoryDialog workspace={workspace} project={activeProject} /> : null}
+      {workspace.accountCheck ? <AccountCheckDialog workspace={workspace} email={workspace.accountCheck.email} /> : null}
 
       <input
         ref={workspace.filePicker}

@@ -7,7 +7,15 @@ import { computeProject, createDemoProject, createProject, INCOMPATIBLE_PROJECT 
 import { closePeriod, reopenPeriod, restoreRevision } from '../../engine/periods';
 import type { Mode, Project } from '../../engine/types';
 import type { WorkbookReview } from '../../practice';
-import { assistantStatus, connectAssistant, disconnectAssistant, NOT_CONNECTED, type AssistantStatus } from '../accounts/chatgptAccount';
+import {
+  ACCOUNT_DECLINED_MESSAGE,
+  assistantStatus,
+  confirmAssistantAccount,
+  connectAssistant,
+  disconnectAssistant,
+  NOT_CONNECTED,
+  type AssistantStatus,
+} from '../accounts/chatgptAccount';
 import { errorText } from '../errorText';
 import { exportBackup } from '../files/backup';
 import { isBackupFileName, projectFromBackup } from '../files/backupReader';
@@ -62,6 +70,9 @@ export function useWorkspace(start: WorkspaceStart, onSwitchMode: (next: Workspa
     });
   }, []);
   const [assistant, setAssistant] = useState<AssistantStatus>(NOT_CONNECTED);
+  // A ChatGPT account that signed in and waits for the user to recognise it, with the notice to
+  // show once it is kept.
+  const [accountCheck, setAccountCheck] = useState<{ email: string; success?: string } | null>(null);
   // What the views keep for the visit only.
   const [operationsSearch, setOperationsSearch] = useState('');
   const [editingOperationId, setEditingOperationId] = useState<string | null>(null);
@@ -374,10 +385,35 @@ export function useWorkspace(start: WorkspaceStart, onSwitchMode: (next: Workspa
   const connectChatgpt = useCallback(
     (success?: string) =>
       runBusy('Conectando ChatGPT', async () => {
-        setAssistant(await connectAssistant(false));
+        const outcome = await connectAssistant(false);
+        if (outcome.kind === 'confirm') {
+          setAccountCheck({ email: outcome.email, success });
+          return;
+        }
+        setAssistant(outcome.status);
         if (success) notify(success);
       }),
     [runBusy, notify],
+  );
+
+  const answerAccountCheck = useCallback(
+    (keep: boolean) => {
+      const check = accountCheck;
+      setAccountCheck(null);
+      if (!check) return;
+      void runBusy(keep ? 'Conectando ChatGPT' : 'Descartando la cuenta', async () => {
+        try {
+          setAssistant(await confirmAssistantAccount(keep));
+        } catch (failure) {
+          // A kept account may be stored even when choosing its model failed.
+          await assistantStatus().then(setAssistant, () => undefined);
+          throw failure;
+        }
+        if (!keep) notify(ACCOUNT_DECLINED_MESSAGE);
+        else if (check.success) notify(check.success);
+      });
+    },
+    [accountCheck, runBusy, notify],
   );
 
   const disconnectChatgpt = useCallback(
@@ -428,6 +464,8 @@ export function useWorkspace(start: WorkspaceStart, onSwitchMode: (next: Workspa
     openFilePicker,
     importChosenFiles,
     connectChatgpt,
+    accountCheck,
+    answerAccountCheck,
     disconnectChatgpt,
     runBusy,
     switchMode,

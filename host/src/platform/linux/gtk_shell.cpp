@@ -161,7 +161,7 @@ class GtkShell final : public Shell, public PageDriver {
     if (!gtk_init_check(nullptr, nullptr))
       return fail("no se pudo abrir la pantalla gráfica (revisa DISPLAY o WAYLAND_DISPLAY).");
 
-    auto dirs = web_profile_dirs(spec_.app_id);
+    auto dirs = prepare_web_profile_dirs(spec_.app_id);
     if (!dirs) return fail(dirs.error());
     // An explicit, persistent profile: local storage and IndexedDB survive restarts, keyed by
     // the application origin.

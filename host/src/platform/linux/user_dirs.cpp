@@ -1,5 +1,7 @@
 #include "../user_dirs.hpp"
 
+#include "../private_files.hpp"
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -43,6 +45,19 @@ Result<WebProfileDirs> web_profile_dirs(std::string_view app_id) {
   auto cache = xdg_dir("XDG_CACHE_HOME", ".cache");
   if (!cache) return fail(cache.error());
   return WebProfileDirs{*state / app_id / "webview", *cache / app_id / "webview"};
+}
+
+Result<WebProfileDirs> prepare_web_profile_dirs(std::string_view app_id) {
+  auto dirs = web_profile_dirs(app_id);
+  if (!dirs) return dirs;
+  for (const auto& dir : {dirs->data, dirs->cache}) {
+    // The application's folder around the profile, then the profile's own.
+    if (auto made = make_private_directory(dir.parent_path()); !made) return fail(made.error());
+    if (auto made = make_private_directory(dir); !made) return fail(made.error());
+  }
+  // The web view keeps its HSTS policies in the cache folder.
+  if (auto made = make_private_file(dirs->cache / "hsts-storage.sqlite"); !made) return fail(made.error());
+  return dirs;
 }
 
 }  // namespace ledgora::platform
