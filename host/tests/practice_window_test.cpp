@@ -198,4 +198,61 @@ const confirmCard = (cell) => [...document.querySelectorAll('.practice-confirm')
 }
 
 }  // namespace
+// A practice in the form courses teach (credits indented under the debits, "-1-" rows, "v/"
+// glosas, statements beside the trial balance) with one mistake of each kind planted, reviewed in
+// the real window: what still does not square is said first, each planted mistake is listed, and
+// the corrections that need the student's word are offered; photographed at both sizes.
+TEST(PracticeScreen, ARealFormPracticeShowsEachPlantedMistake) {
+  const fs::path fixtures = test::home_dir() / "formas-reales";
+  test::write_web_fixtures("practice/testing/writeRealForms.ts", fixtures, 180s);
+  if (HasFatalFailure()) return;
+  const std::string axe = test::axe_scan_script(LEDGORA_WEB_DIST);
+  ASSERT_FALSE(axe.empty());
+  const fs::path shots = LEDGORA_SCREENSHOTS;
+  fs::create_directories(shots);
+  const json files = {{"sangrados", test::base64_of(fixtures / "02 Libro Diario con créditos sangrados (con-errores).xlsx")}};
+
+  auto first = test::run_probe(axe + "const files = " + files.dump() + ";\n" + test::kPageBasics + kHelpers + R"JS(
+    choose('practica', [{ name: 'Sangrados.xlsx', data: files.sangrados }]);
+    await until('la práctica en espera', () => button('Revisar mi práctica con este contexto'));
+    button('Revisar mi práctica con este contexto').click();
+    await until('la práctica abierta', () => heading('Sangrados.xlsx'));
+    await idle();
+    const summary = document.querySelector('.practice-summary');
+    const pending = [...document.querySelectorAll('.practice-pending-list li')].map(text);
+    const has = (words) => pending.some((item) => item.includes(words));
+    return {
+      verdictFirst: summary.firstElementChild.classList.contains('practice-verdict'),
+      first: text(document.querySelector('.practice-verdict p')).slice(0, 60),
+      unbalanced: has('La póliza de las filas 20 a 22 no cuadra'),
+      contrary: has('Ventas tiene saldo deudor de 47,800.00'),
+      sign: has('Utilidad de operación: la fórmula =B8+B10+B11 suma Gastos de venta'),
+      sheet: has('El balance no cuadra: total del activo 334,399.10'),
+      confirms: document.querySelectorAll('.practice-confirm').length >= 4,
+      problems: await serious(),
+    };
+  )JS", {"--size", "1440x940", "--screen", (shots / "practica-formas-reales-1440x940.png").string(), "--timeout", "150"});
+  ASSERT_TRUE(first.exit.exited && first.exit.code == 0) << first.stderr_text;
+  EXPECT_EQ(first.report["script"], json({{"verdictFirst", true},
+                                          {"first", "Tu balanza sigue sin cuadrar: deudor 512,889.66, acreedor 51"},
+                                          {"unbalanced", true},
+                                          {"contrary", true},
+                                          {"sign", true},
+                                          {"sheet", true},
+                                          {"confirms", true},
+                                          {"problems", json::array()}}))
+      << first.report.dump();
+  EXPECT_EQ(first.report["screen"], "ok");
+
+  auto second = test::run_probe(axe + test::kPageBasics + kHelpers + R"JS(
+    const recent = await until('las recientes', () => [...document.querySelectorAll('.practice-recent')].find((r) => text(r.querySelector('.practice-recent-name')) === 'Sangrados.xlsx'));
+    recent.click();
+    await until('la práctica', () => heading('Sangrados.xlsx'));
+    return { verdicts: document.querySelectorAll('.practice-verdict p').length > 0, problems: await serious() };
+  )JS", {"--size", "1000x680", "--screen", (shots / "practica-formas-reales-1000x680.png").string(), "--timeout", "60"});
+  ASSERT_TRUE(second.exit.exited && second.exit.code == 0) << second.stderr_text;
+  EXPECT_EQ(second.report["script"], json({{"verdicts", true}, {"problems", json::array()}})) << second.report.dump();
+  EXPECT_EQ(second.report["screen"], "ok");
+}
+
 }  // namespace ledgora

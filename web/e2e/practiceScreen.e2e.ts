@@ -6,6 +6,8 @@ import { readWorkbook } from '../practice/reader/readWorkbook';
 import { diario, mayor, practice } from '../practice/repair/testing/practiceFixtures';
 import { hasLibreOffice, recalculateInLibreOffice } from '../workbook/testing/libreOffice';
 import { BALANZA, NOTE, STATEMENT, balanzaPractice, modelWorkbook, studentPractice } from '../ui/practice/testing/screenFixtures';
+import { realForms } from '../practice/testing/realForms';
+import { writeBook } from '../practice/testing/realFormsBook';
 import { expectEqual, expectThat, test } from './harness';
 import { notice, seriousAccessibilityProblems, storedProjects, storedWhen } from './pageHelpers';
 
@@ -370,4 +372,35 @@ test('las respuestas escritas en las preguntas se aplican al volver a revisar', 
   expectEqual(await page.getByRole('heading', { name: '¿Cuál es la fuente de Diario!B8?' }).count(), 0, 'la pregunta ya no se hace');
   const [stored] = await storedWhen(page, ([project]) => Object.keys((project.studentPractice as { answers: object }).answers).length === 1, 'la respuesta');
   expectEqual((stored.studentPractice as { answers: Record<string, string> }).answers, { 'BROKEN_REFERENCE:Diario:B8': 'Diario!B5:B6' }, 'respuesta guardada');
+});
+
+// A practice in the form a course teaches it (credits indented under the debits, "-1-" rows and
+// "v/" glosas, a Mayor with one signed balance column, statements beside the trial balance), with
+// one mistake of each kind planted: the screen says first what still does not square, lists each
+// mistake, and offers the corrections that need the student's word.
+test('una práctica con créditos sangrados y errores sembrados: cada error a la vista', async ({ page, baseUrl, screenshotDir }) => {
+  page.setDefaultTimeout(60_000);
+  const form = realForms().find((f) => f.name.startsWith('Libro Diario con créditos sangrados'))!;
+  await page.goto(baseUrl);
+  await page.getByRole('button', { name: 'Subir mi práctica' }).waitFor();
+  await dropFiles(page, [{ name: 'Sangrados.xlsx', bytes: writeBook(form.planted) }]);
+  await page.getByRole('button', { name: 'Revisar mi práctica con este contexto' }).click();
+  await page.getByRole('heading', { name: 'Sangrados.xlsx', level: 1 }).waitFor();
+
+  const verdict = page.locator('.practice-verdict');
+  await verdict.getByText(/^Tu balanza sigue sin cuadrar: deudor 512,889\.66, acreedor 513,699\.66/).waitFor();
+  expectThat(await page.locator('.practice-summary > *').first().evaluate((el) => el.classList.contains('practice-verdict')), 'el veredicto va primero');
+  await page.getByText('Ver las observaciones que siguen pendientes').click();
+  const pending = await page.locator('.practice-pending-list li').allTextContents();
+  for (const words of [
+    'La póliza de las filas 20 a 22 no cuadra',
+    'Ventas tiene saldo deudor de 47,800.00',
+    'Utilidad de operación: la fórmula =B8+B10+B11 suma Gastos de venta, Gastos de administración en lugar de restarlos.',
+    'El balance no cuadra: total del activo 334,399.10',
+  ]) {
+    expectThat(pending.some((item) => item.includes(words)), `pendiente: ${words}`);
+  }
+  expectThat((await page.getByRole('heading', { name: /¿Reemplazo tu cifra/ }).count()) >= 4, 'correcciones por confirmar');
+  expectEqual(await seriousAccessibilityProblems(page), [], 'sin problemas graves');
+  await screenshots(page, screenshotDir, 'practica-formas-reales');
 });

@@ -37,7 +37,7 @@ export function verdictSentence(finding: Finding): string {
   const m = TRIAL_BALANCE.exec(finding.message);
   if (finding.code === 'STUDENT_TRIAL_BALANCE_UNSQUARED' && m) return `Tu balanza sigue sin cuadrar: ${m[2]} (${m[1]} de ${finding.sheet}).`;
   if (finding.code === 'STUDENT_TRIAL_BALANCE_UNSQUARED') return `Tu balanza sigue sin cuadrar: ${finding.message}`;
-  return `Tu estado ${finding.sheet} sigue sin cuadrar: ${finding.message}`;
+  return `Tu hoja «${finding.sheet}» sigue sin cuadrar: ${finding.message}`;
 }
 
 function unverifiedSentence(cells: readonly string[]): string {
