@@ -110,12 +110,20 @@ function labelledBalance(row: readonly string[], label: RegExp): string | undefi
   for (let index = 0; index < row.length; index++) {
     const text = normalized(row[index]);
     if (!label.test(text)) continue;
-    const inCell = /:/.test(row[index]) ? readStatementAmount(row[index].slice(row[index].lastIndexOf(':') + 1)) : undefined;
-    if (inCell !== undefined) return inCell;
+    const cell = row[index];
+    const colon = cell.lastIndexOf(':');
+    if (colon >= 0) {
+      // "Saldo inicial: $1,000.00" in a comma-separated file arrives cut at its thousands comma.
+      const rest = cell.slice(colon + 1);
+      const joined = rest.trim() === '' ? undefined : readStatementAmount([rest, ...row.slice(index + 1)].join(',').replace(/,+$/, ''));
+      const inCell = joined ?? readStatementAmount(rest);
+      if (inCell !== undefined) return inCell;
+    }
     for (let next = index + 1; next < row.length; next++) {
       if (row[next].trim() === '') continue;
       const amount = readStatementAmount(row[next]);
       if (amount !== undefined) return amount;
+      break;
     }
   }
   return undefined;
@@ -267,12 +275,19 @@ export function readStatementGrid(grid: StatementGrid, period: string, mappings:
 function checkBalances(reading: StatementReading, statedOpening: string | undefined): void {
   const lines = reading.lines.filter((line) => line.balance !== undefined);
   if (lines.length === 0) return;
+  // A row breaks when its printed balance is neither the previous printed balance plus its
+  // movement nor what the previous row should have printed plus its movement: one misprinted
+  // balance then marks one row, while a misread amount column marks nearly every row.
   const breaksInOrder = (ordered: StatementLine[]) => {
     const breaks: number[] = [];
     let previous: Decimal | undefined = statedOpening !== undefined ? new Decimal(statedOpening) : undefined;
+    let expected: Decimal | undefined = previous;
     for (const line of ordered) {
       const printed = new Decimal(line.balance!);
-      if (previous !== undefined && !previous.plus(line.amount).eq(printed)) breaks.push(line.row);
+      if (previous !== undefined && !previous.plus(line.amount).eq(printed) && !(expected !== undefined && expected.plus(line.amount).eq(printed))) {
+        breaks.push(line.row);
+      }
+      expected = previous === undefined ? printed : previous.plus(line.amount);
       previous = printed;
     }
     return breaks;

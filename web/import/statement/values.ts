@@ -26,7 +26,7 @@ const COMPACT_SHORT = /^\d{6}$/;
 const SLASHED_ISO = /^(20\d{2})[/.](\d{1,2})[/.](\d{1,2})$/;
 const DOTTED = /^(\d{1,2})\.(\d{1,2})\.(\d{2,4})$/;
 // "15/ENE/2026", "15-ene-26", "15 ene 2026", "15 de enero de 2026", "15.ene.2026"
-const MONTH_NAME = /^(\d{1,2})(?:\s+de\s+|[\s/.-]+)([a-z]+)\.?(?:(?:\s+de\s+|\s*,\s*|[\s/.-]+)(\d{2,4}))?$/;
+const MONTH_NAME = /^(\d{1,2})(?:\s+de\s+|[\s/.-]+)([a-z]+)\.?(?:(?:\s+del?\s+|\s*,\s*|[\s/.-]+)(\d{2,4}))?$/;
 // "ENE 15, 2026", "enero 15 2026"
 const MONTH_FIRST_NAME = /^([a-z]+)\.?[\s/.-]+(\d{1,2})(?:\s*,\s*|[\s/.-]+)(\d{4})$/;
 
