@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { acceptMatches, bestMatches, reasonText, suggestMatches } from './bankMatching';
+import { acceptMatches, bestMatches, reasonText, rejectMatch, suggestMatches } from './bankMatching';
 import { createFromMovement, baseForTotal, movementDraft } from './bankOperations';
 import { Decimal } from '../shared/decimal';
 import { apertura, calcular, codigos, cobro, congelar, documento, gasto, operacion, proyecto, venta } from './testing/fixtures';
@@ -78,6 +78,11 @@ describe('match suggestions', () => {
     const matched = acceptMatches(project, accepted);
     expect(matched.bankTransactions.map((m) => m.matchedOperationId)).toEqual(['v', undefined, 'otra']);
     expect(suggestMatches(matched).size).toBe(0);
+  });
+
+  it('does not suggest again what the user rejected', () => {
+    const project = proyecto({ operations: [venta('2026-01-10', '1000', { id: 'v' }), venta('2026-01-11', '1000', { id: 'w' })], bankTransactions: [mov('m', '2026-01-10', '1160')] });
+    expect(ranked(rejectMatch(project, 'm', 'v')).map(([id]) => id)).toEqual(['w']);
   });
 
   it('never matches anything by itself', () => {

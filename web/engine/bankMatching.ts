@@ -199,8 +199,9 @@ function suggestionsFor(movement: BankTransaction, indexes: Indexes, windowDays:
   const negative = amount.startsWith('-');
   const words = plainWords(text);
   const found: { suggestion: MatchSuggestion; distance: number; day: number }[] = [];
+  const rejected = Array.isArray(movement.rejectedOperationIds) ? new Set(movement.rejectedOperationIds) : undefined;
   for (const candidate of pool) {
-    if (candidate.total.startsWith('-') !== negative) continue;
+    if (candidate.total.startsWith('-') !== negative || rejected?.has(candidate.operation.id)) continue;
     const difference = day - candidate.day;
     const distance = Math.abs(difference);
     const sameTotal = candidate.total === amount;
@@ -261,6 +262,16 @@ export function acceptMatches(project: Project, accepted: readonly { movementId:
       const operationId = byMovement.get(movement.id);
       return operationId === undefined ? movement : { ...movement, matchedOperationId: operationId };
     }),
+  };
+}
+
+/** The project with the suggestion of this operation for this movement turned down for good. */
+export function rejectMatch(project: Project, movementId: string, operationId: string): Project {
+  return {
+    ...project,
+    bankTransactions: project.bankTransactions.map((movement) =>
+      movement.id === movementId ? { ...movement, rejectedOperationIds: [...(movement.rejectedOperationIds ?? []).filter((id) => id !== operationId), operationId] } : movement,
+    ),
   };
 }
 

@@ -51,5 +51,5 @@ export type {
   TaxPaper,
   TaxPaperStatus,
 } from './types';
-export { suggestMatches, bestMatches, acceptMatches, reasonText, type MatchSuggestion, type MatchOptions } from './bankMatching';
+export { suggestMatches, bestMatches, acceptMatches, rejectMatch, reasonText, type MatchSuggestion, type MatchOptions } from './bankMatching';
 export { createFromMovement, movementDraft, baseForTotal, BANK_FEE_ACCOUNT, INTEREST_ACCOUNT, type MovementOperationKind } from './bankOperations';

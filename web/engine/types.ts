@@ -139,6 +139,8 @@ export interface BankTransaction {
   balance?: string;
   /** A reference printed in its own column (folio, tracking key), kept apart from the description. */
   reference?: string;
+  /** Operations the user said this movement does not settle: they are not suggested again. */
+  rejectedOperationIds?: string[];
 }
 
 export type AssetType = 'depreciation' | 'amortization';

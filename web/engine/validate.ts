@@ -175,7 +175,8 @@ function isBankTransaction(value: unknown): boolean {
     typeof value.description === 'string' &&
     typeof value.amount === 'string' &&
     isOptionalText(value.balance) &&
-    isOptionalText(value.reference)
+    isOptionalText(value.reference) &&
+    (value.rejectedOperationIds === undefined || isStringList(value.rejectedOperationIds))
   );
 }
 

@@ -7,6 +7,8 @@ import { archivo } from '../testing/importFixtures';
 import { readStatementAmount, readStatementDate } from './values';
 import { rolesOfHeader } from './headers';
 import { freshLines } from './movements';
+import { applyColumnChoice, choiceRefusal } from './columnChoice';
+import { statementGridOfFile } from './statementFile';
 import { brokenBalance, CLOSING, OPENING, plainStatement, statementForms, TRUTH } from './testing/statementFixtures';
 
 const base = congelar(proyecto());
@@ -195,5 +197,37 @@ describe('importing a statement again', () => {
     expect(freshLines(held, [line('90'), line('80')]).fresh.map((l) => l.balance)).toEqual(['80']);
     expect(freshLines(held, [line()]).present).toBe(1);
     expect(freshLines([{ ...held[0], balance: undefined }], [line('90'), line('80')]).present).toBe(1);
+  });
+});
+
+describe('assigning the columns by hand', () => {
+  const text = ['Banco X', 'F. Mov|Texto|Débito MN|Crédito MN|Disp.', '02/01/2026|SPEI FOLIO 1210|0|11,600.00|91,600.00', '03/01/2026|COMISION|5.80|0|91,594.20'].join('\n');
+
+  it('reads nothing by itself from headers it does not know, then reads, applies and remembers the user\'s choice', async () => {
+    const first = await importar('banco-x.csv', text);
+    expect(first.issues.map((i) => i.code)).toEqual(['CSV_MAPPING']);
+    const project: Project = { ...base, documents: first.documents };
+    const { grid } = statementGridOfFile('banco-x.csv', new TextEncoder().encode(text), []);
+    expect(grid.rows[1]).toEqual(['F. Mov', 'Texto', 'Débito MN', 'Crédito MN', 'Disp.']);
+    const roles = ['date', 'description', 'charge', 'credit', 'balance'] as const;
+    expect(choiceRefusal(['description', 'amount'])).toBe('Asigna una columna de Fecha.');
+    expect(choiceRefusal(['date', 'description'])).toBe('Asigna una columna de Importe, o de Cargo o Abono.');
+    expect(choiceRefusal(['date', 'date', 'amount'])).toBe('Cada tipo de columna, salvo Descripción y Referencia, se asigna una sola vez.');
+    const applied = applyColumnChoice(project, first.documents[0].id, grid, { headerRow: 1, roles: [...roles] }, true);
+    expect([applied.added, applied.present]).toEqual([2, 0]);
+    expect(asRead(applied.project.bankTransactions)).toEqual([
+      { date: '2026-01-02', description: 'SPEI FOLIO 1210', amount: '11600.00', balance: '91600.00' },
+      { date: '2026-01-03', description: 'COMISION', amount: '-5.80', balance: '91594.20' },
+    ]);
+    expect(applied.project.documents[0].statement).toMatchObject({ needsMapping: false, openingBalance: '80000.00', closingBalance: '91594.20' });
+    expect(applied.project.statementMappings).toEqual([{ header: 'f. mov|texto|debito mn|credito mn|disp.', roles }]);
+
+    // Applying it again replaces the document's own movements instead of adding them twice.
+    expect(applyColumnChoice(applied.project, first.documents[0].id, grid, { headerRow: 1, roles: [...roles] }, true).project.bankTransactions).toHaveLength(2);
+
+    // The next month's file with the same header is read with the remembered columns.
+    const next = await importar('banco-x-febrero.csv', text.replace(/\/01\/2026/g, '/02/2026'), applied.project);
+    expect(next.bankTransactions.map((m) => [m.date, m.amount])).toEqual([['2026-02-02', '11600'], ['2026-02-03', '-5.8']]);
+    expect(next.documents[0].statement?.needsMapping).toBe(false);
   });
 });
