@@ -1,3 +1,4 @@
+import { centsOf as exactCents, centsText } from '../shared/cents';
 import { Decimal } from '../shared/decimal';
 import { toCents } from './decimals';
 import type { BankTransaction, Operation, OperationType, Project } from './types';
@@ -43,14 +44,26 @@ const COMMON_WORDS = new Set([
 ]);
 const RFC = /\b[A-ZÑ&]{3,4}\d{6}[A-Z0-9]{3}\b/g;
 
+// Dates repeat by the thousand: each is turned into a day number once.
+const dayNumbers = new Map<string, number | undefined>();
+
 function dayNumber(date: string): number | undefined {
-  if (typeof date !== 'string' || !/^\d{4}-\d{2}-\d{2}/.test(date)) return undefined;
-  const time = Date.UTC(Number(date.slice(0, 4)), Number(date.slice(5, 7)) - 1, Number(date.slice(8, 10)));
-  return Number.isNaN(time) ? undefined : Math.round(time / DAY_MS);
+  if (typeof date !== 'string') return undefined;
+  if (dayNumbers.has(date)) return dayNumbers.get(date);
+  let day: number | undefined;
+  if (/^\d{4}-\d{2}-\d{2}/.test(date)) {
+    const time = Date.UTC(Number(date.slice(0, 4)), Number(date.slice(5, 7)) - 1, Number(date.slice(8, 10)));
+    day = Number.isNaN(time) ? undefined : Math.round(time / DAY_MS);
+  }
+  if (dayNumbers.size > 10_000) dayNumbers.clear();
+  dayNumbers.set(date, day);
+  return day;
 }
 
 function centsOf(value: unknown): string | undefined {
   if (typeof value !== 'string') return undefined;
+  const cents = exactCents(value.trim());
+  if (cents !== undefined) return centsText(cents);
   try {
     const amount = new Decimal(value.trim());
     return amount.isFinite() ? amount.toFixed(2) : undefined;
@@ -60,7 +73,31 @@ function centsOf(value: unknown): string | undefined {
 }
 
 function plainWords(text: string): string {
-  return String(text ?? '').normalize('NFD').replace(/[\u0300-\u036f]/g, '').toLowerCase();
+  const value = String(text ?? '');
+  return (/[^\x00-\x7f]/.test(value) ? value.normalize('NFD').replace(/[\u0300-\u036f]/g, '') : value).toLowerCase();
+}
+
+const RATE = /^0?\.(\d{1,4})$|^0$/;
+
+/**
+ * The base and the total with IVA of an operation, in cents, each rounded half up as the
+ * posting rounds them. Whole cents where the amount has at most two decimals and the rate at
+ * most four; Decimal otherwise.
+ */
+function bankFigures(amount: string, rate: string): { base: number; total: number } | { base: Decimal; total: Decimal } | undefined {
+  const baseCents = exactCents(amount.trim());
+  const rateMatch = RATE.exec(rate.trim());
+  if (baseCents !== undefined && baseCents >= 0 && rateMatch) {
+    const perTenThousand = rateMatch[1] === undefined ? 0 : Number(rateMatch[1].padEnd(4, '0'));
+    const vat = Math.floor((baseCents * perTenThousand + 5000) / 10000);
+    return { base: baseCents, total: baseCents + vat };
+  }
+  try {
+    const base = toCents(new Decimal(amount));
+    return { base, total: base.plus(toCents(base.times(rate))) };
+  } catch {
+    return undefined;
+  }
 }
 
 interface Candidate {
@@ -91,12 +128,11 @@ function candidatesOf(project: Project): Candidate[] {
     const direction = DIRECTION[operation.type] ?? 0;
     if (!operation.confirmed || operation.paymentMethod !== 'bank' || direction === 0 || matched.has(operation.id)) continue;
     const day = dayNumber(operation.date);
-    const amount = centsOf(operation.amount);
-    const rate = centsOf(operation.vatRate) === undefined ? undefined : new Decimal(operation.vatRate);
-    if (day === undefined || amount === undefined || rate === undefined) continue;
-    const base = toCents(new Decimal(amount));
-    const total = base.plus(toCents(base.times(rate)));
-    const signed = (value: Decimal) => (direction < 0 ? value.neg() : value).toFixed(2);
+    const figures = typeof operation.amount === 'string' && typeof operation.vatRate === 'string' ? bankFigures(operation.amount, operation.vatRate) : undefined;
+    if (day === undefined || figures === undefined) continue;
+    const { base, total } = figures;
+    const signed = (value: number | Decimal) =>
+      typeof value === 'number' ? centsText(direction < 0 ? -value : value) : (direction < 0 ? value.neg() : value).toFixed(2);
     const folio = /(\d{2,})\D*$/.exec(String(operation.invoiceId ?? ''))?.[1]?.replace(/^0+/, '');
     const uuidParts: string[] = [];
     const rfcs: string[] = [];
@@ -116,7 +152,7 @@ function candidatesOf(project: Project): Candidate[] {
       operation,
       day,
       total: signed(total),
-      base: rate.isZero() ? undefined : signed(base),
+      base: signed(base) === signed(total) ? undefined : signed(base),
       folio: folio && folio.length >= 2 ? folio : undefined,
       uuidParts,
       rfcs,

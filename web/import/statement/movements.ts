@@ -1,3 +1,4 @@
+import { centsOf, centsText } from '../../shared/cents';
 import { Decimal } from '../../shared/decimal';
 import { newId, type BankTransaction, type Issue, type Project, type SourceDocument, type StatementSummary } from '../../engine';
 import { normalized } from '../normalize';
@@ -6,22 +7,30 @@ import type { StatementLine, StatementReading } from './readStatement';
 
 /** A movement's identity apart from its running balance: date, amount to the cent and description. */
 function identityOf(date: string, amount: string, description: string): string {
-  let cents: string;
+  return `${date}|${moneyKey(amount)}|${looseText(description)}`;
+}
+
+/** An amount to the cent as one text, whichever way it was written ("-10.5", "-10.50"). */
+function moneyKey(amount: string): string {
+  const cents = centsOf(amount);
+  if (cents !== undefined) return centsText(cents);
   try {
-    cents = new Decimal(amount).toFixed(2);
+    return new Decimal(amount).toFixed(2);
   } catch {
-    cents = amount;
+    return amount;
   }
-  return `${date}|${cents}|${normalized(description).replace(/\s+/g, ' ')}`;
+}
+
+/** A description compared without case, accents or repeated blanks. */
+function looseText(text: string): string {
+  const value = String(text ?? '');
+  // Plain ASCII needs no decomposition, and statements are mostly plain ASCII.
+  return (/[^\x00-\x7f]/.test(value) ? normalized(value) : value.toLowerCase().trim()).replace(/\s+/g, ' ');
 }
 
 function sameBalance(a: string | undefined, b: string | undefined): boolean {
   if (a === undefined || b === undefined) return true;
-  try {
-    return new Decimal(a).eq(b);
-  } catch {
-    return a === b;
-  }
+  return moneyKey(a) === moneyKey(b);
 }
 
 /**
@@ -64,8 +73,8 @@ export function bankTransactionOf(line: StatementLine, sourceId: string): BankTr
 /** What a statement says about itself, kept with its document. */
 export function statementSummary(reading: StatementReading): StatementSummary {
   const summary: StatementSummary = { lineCount: reading.lines.length, needsMapping: !reading.sure };
-  if (reading.openingBalance !== undefined) summary.openingBalance = new Decimal(reading.openingBalance).toFixed(2);
-  if (reading.closingBalance !== undefined) summary.closingBalance = new Decimal(reading.closingBalance).toFixed(2);
+  if (reading.openingBalance !== undefined) summary.openingBalance = moneyKey(reading.openingBalance);
+  if (reading.closingBalance !== undefined) summary.closingBalance = moneyKey(reading.closingBalance);
   const dates = reading.lines.map((line) => line.date).sort();
   if (dates.length > 0) {
     summary.firstDate = dates[0];

@@ -1,3 +1,4 @@
+import { centsOf, centsText } from '../../shared/cents';
 import { Decimal } from '../../shared/decimal';
 import type { StatementColumnRole, StatementMapping } from '../../engine';
 import { normalized } from '../normalize';
@@ -163,9 +164,17 @@ export function readStatementGrid(grid: StatementGrid, period: string, mappings:
   let sign = amount >= 0 ? columnOf(roles, 'sign') : -1;
   const header = headerRow >= 0 ? rows[headerRow] : [];
   const signature = headerRow >= 0 ? headerSignature(header) : '';
-  const readDateCell = grid.cells
+  const readDateText = grid.cells
     ? (text: string) => readStatementCellDate(text, period, grid.cells!.date1904)
     : (text: string) => readStatementDate(text, period);
+  // A month has some thirty dates, repeated on every row of their day: each text is read once.
+  const dates = new Map<string, string | undefined>();
+  const readDateCell = (text: string) => {
+    if (dates.has(text)) return dates.get(text);
+    const read = readDateText(text);
+    dates.set(text, read);
+    return read;
+  };
 
   // A sign column is trusted only when every value in it reads as a sign; a "Tipo" column that
   // holds the kind of transfer instead is ignored, and then unsigned amounts make the reading unsure.
@@ -186,7 +195,7 @@ export function readStatementGrid(grid: StatementGrid, period: string, mappings:
   for (let index = headerRow + 1; index < rows.length; index++) {
     const row = rows[index];
     dataNumber += 1;
-    if (signature !== '' && headerSignature(row) === signature) continue; // the header again, on a new page
+    if (signature !== '' && row[date] === header[date] && headerSignature(row) === signature) continue; // the header again, on a new page
     const day = readDateCell(row[date] ?? '');
     const description = descriptions.map((column) => (row[column] ?? '').trim()).filter((text) => text !== '').join(' ');
     if (day === undefined) {
@@ -220,8 +229,14 @@ export function readStatementGrid(grid: StatementGrid, period: string, mappings:
         const creditValue = creditEmpty ? '0' : readStatementAmount(creditText);
         if (chargeValue !== undefined && creditValue !== undefined) {
           // Some banks print charges as negative numbers in their own column: a charge is money out either way.
-          const net = new Decimal(creditValue).minus(new Decimal(chargeValue).abs());
-          value = net.isZero() ? '0' : net.toFixed();
+          const chargeCents = centsOf(chargeValue);
+          const creditCents = centsOf(creditValue);
+          if (chargeCents !== undefined && creditCents !== undefined) {
+            value = plainText(creditCents - Math.abs(chargeCents));
+          } else {
+            const net = new Decimal(creditValue).minus(new Decimal(chargeValue).abs());
+            value = net.isZero() ? '0' : net.toFixed();
+          }
         }
       }
     }
@@ -252,8 +267,8 @@ export function readStatementGrid(grid: StatementGrid, period: string, mappings:
   if (opening !== undefined) reading.openingBalance ??= opening;
   if (closing !== undefined) {
     if (reading.openingBalance !== undefined) {
-      const computed = reading.lines.reduce((sum, line) => sum.plus(line.amount), new Decimal(reading.openingBalance));
-      if (!computed.eq(closing)) reading.closingDifference = { computed: computed.toFixed(2), stated: new Decimal(closing).toFixed(2) };
+      const computed = sumOf(reading.openingBalance, reading.lines.map((line) => line.amount));
+      if (!new Decimal(computed).eq(closing)) reading.closingDifference = { computed: new Decimal(computed).toFixed(2), stated: new Decimal(closing).toFixed(2) };
     }
     reading.closingBalance = closing;
   }
@@ -267,6 +282,41 @@ export function readStatementGrid(grid: StatementGrid, period: string, mappings:
   return reading;
 }
 
+/** Cents as the shortest decimal text, as Decimal's toFixed() writes it: -1050 is "-10.5", 0 is "0". */
+function plainText(cents: number): string {
+  if (cents === 0) return '0';
+  return centsText(cents).replace(/\.?0+$/, '');
+}
+
+/** Exact sums and comparisons of money texts: whole cents where every text allows it, Decimal otherwise. */
+interface Arithmetic<T> {
+  of(text: string): T;
+  plus(a: T, b: string): T;
+  eq(a: T, b: T): boolean;
+  text(a: T): string;
+}
+
+const CENTS: Arithmetic<number> = {
+  of: (text) => centsOf(text)!,
+  plus: (a, b) => a + centsOf(b)!,
+  eq: (a, b) => a === b,
+  text: (a) => centsText(a),
+};
+
+const DECIMALS: Arithmetic<Decimal> = {
+  of: (text) => new Decimal(text),
+  plus: (a, b) => a.plus(b),
+  eq: (a, b) => a.eq(b),
+  text: (a) => a.toFixed(2),
+};
+
+function sumOf(start: string, amounts: readonly string[]): string {
+  if (centsOf(start) !== undefined && amounts.every((amount) => centsOf(amount) !== undefined)) {
+    return CENTS.text(amounts.reduce((sum, amount) => CENTS.plus(sum, amount), CENTS.of(start)));
+  }
+  return DECIMALS.text(amounts.reduce((sum, amount) => DECIMALS.plus(sum, amount), DECIMALS.of(start)));
+}
+
 /**
  * Checks each printed balance against the previous one plus the movement, reading the rows
  * oldest first and newest first and keeping the order with fewer breaks. Sets the breaks and,
@@ -275,19 +325,25 @@ export function readStatementGrid(grid: StatementGrid, period: string, mappings:
 function checkBalances(reading: StatementReading, statedOpening: string | undefined): void {
   const lines = reading.lines.filter((line) => line.balance !== undefined);
   if (lines.length === 0) return;
+  const exact = (statedOpening === undefined || centsOf(statedOpening) !== undefined) && lines.every((line) => centsOf(line.amount) !== undefined && centsOf(line.balance!) !== undefined);
+  if (exact) chainBalances(reading, lines, statedOpening, CENTS);
+  else chainBalances(reading, lines, statedOpening, DECIMALS);
+}
+
+function chainBalances<T>(reading: StatementReading, lines: readonly StatementLine[], statedOpening: string | undefined, math: Arithmetic<T>): void {
   // A row breaks when its printed balance is neither the previous printed balance plus its
   // movement nor what the previous row should have printed plus its movement: one misprinted
   // balance then marks one row, while a misread amount column marks nearly every row.
-  const breaksInOrder = (ordered: StatementLine[]) => {
+  const breaksInOrder = (ordered: readonly StatementLine[]) => {
     const breaks: number[] = [];
-    let previous: Decimal | undefined = statedOpening !== undefined ? new Decimal(statedOpening) : undefined;
-    let expected: Decimal | undefined = previous;
+    let previous: T | undefined = statedOpening !== undefined ? math.of(statedOpening) : undefined;
+    let expected: T | undefined = previous;
     for (const line of ordered) {
-      const printed = new Decimal(line.balance!);
-      if (previous !== undefined && !previous.plus(line.amount).eq(printed) && !(expected !== undefined && expected.plus(line.amount).eq(printed))) {
+      const printed = math.of(line.balance!);
+      if (previous !== undefined && !math.eq(math.plus(previous, line.amount), printed) && !(expected !== undefined && math.eq(math.plus(expected, line.amount), printed))) {
         breaks.push(line.row);
       }
-      expected = previous === undefined ? printed : previous.plus(line.amount);
+      expected = previous === undefined ? printed : math.plus(previous, line.amount);
       previous = printed;
     }
     return breaks;
@@ -298,6 +354,10 @@ function checkBalances(reading: StatementReading, statedOpening: string | undefi
   reading.balanceBreaks = (newestFirst ? backward : forward).sort((a, b) => a - b);
   const oldest = newestFirst ? lines[lines.length - 1] : lines[0];
   const newest = newestFirst ? lines[0] : lines[lines.length - 1];
-  reading.openingBalance = statedOpening ?? new Decimal(oldest.balance!).minus(oldest.amount).toFixed(2);
-  reading.closingBalance = new Decimal(newest.balance!).toFixed(2);
+  reading.openingBalance = statedOpening ?? math.text(math.plus(math.of(oldest.balance!), negated(oldest.amount)));
+  reading.closingBalance = math.text(math.of(newest.balance!));
+}
+
+function negated(amount: string): string {
+  return amount.startsWith('-') ? amount.slice(1) : `-${amount}`;
 }

@@ -1,5 +1,6 @@
 import { readCellDate, readDate } from '../dates';
 import { normalized } from '../normalize';
+import { centsOf, centsText } from '../../shared/cents';
 import { readAmount } from '../readAmount';
 
 // Dates and amounts as Mexican banks print them in their statement exports. Each reader
@@ -79,8 +80,16 @@ export function isNoAmount(text: string): boolean {
  * a leading plus, a minus before the currency sign and currency words ("MXN", "M.N.").
  * Gives the plain decimal text or undefined; a cell that says nothing gives undefined too.
  */
+// The common case, read without building a decimal: "1,234.56", "$1,234.56", "-1234.5".
+const COMMON = /^(-?)\$?(\d{1,3}(?:,\d{3})+|\d+)(\.\d{1,2})?$/;
+
 export function readStatementAmount(text: string): string | undefined {
   const raw = String(text ?? '').trim();
+  const common = COMMON.exec(raw);
+  if (common) {
+    const cents = centsOf(`${common[1]}${common[2].replace(/,/g, '')}${common[3] ?? ''}`);
+    if (cents !== undefined) return cents === 0 ? '0' : centsText(cents).replace(/\.?0+$/, '');
+  }
   if (isNoAmount(raw)) return undefined;
   const general = readAmount(raw);
   if (general !== undefined) return general;
