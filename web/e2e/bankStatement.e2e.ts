@@ -4,16 +4,18 @@ import { TRUTH } from '../import/statement/testing/statementFixtures';
 import { Decimal } from '../shared/decimal';
 import { expectEqual, expectThat, test } from './harness';
 import { createProject, notice, openApp, openView, seriousAccessibilityProblems, storedWhen } from './pageHelpers';
-import type { Page } from 'playwright-core';
+import type { Locator, Page } from 'playwright-core';
 
 // A bank statement from import to reconciliation, as a user works it: the columns of an unknown
 // bank assigned in Documentos, the suggestions accepted in Reportes, and the movements nothing
 // explains turned into a collection, two bank fees and interest earned.
 
-async function both(page: Page, dir: string, name: string): Promise<void> {
+async function both(page: Page, dir: string, name: string, shown?: Locator): Promise<void> {
   await page.setViewportSize({ width: 1440, height: 940 });
+  await shown?.scrollIntoViewIfNeeded();
   await page.screenshot({ path: join(dir, `${name}-1440x940.png`) });
   await page.setViewportSize({ width: 1000, height: 680 });
+  await shown?.scrollIntoViewIfNeeded();
   await page.screenshot({ path: join(dir, `${name}-1000x680.png`) });
   await page.setViewportSize({ width: 1440, height: 940 });
 }
@@ -50,7 +52,7 @@ test('un estado de cuenta se importa con sus columnas, se concilia con sugerenci
   await preview.getByText(`${TRUTH.length} movimientos leídos · 0 filas por revisar · 0 saldos que no cuadran`).waitFor();
   expectEqual(await preview.locator('tbody tr').count(), TRUTH.length, 'la vista previa muestra los movimientos');
   expectEqual(await seriousAccessibilityProblems(page), [], 'asignación de columnas sin problemas graves');
-  await both(page, screenshotDir, 'estado-columnas');
+  await both(page, screenshotDir, 'estado-columnas', preview);
   // Tab reaches the confirmation, and Enter confirms.
   await panel.getByRole('checkbox', { name: 'Recordar estas columnas para archivos con el mismo encabezado' }).focus();
   await page.keyboard.press('Tab');
@@ -76,7 +78,7 @@ test('un estado de cuenta se importa con sus columnas, se concilia con sugerenci
   await page.getByRole('tab', { name: 'Bancos' }).click();
   const suggestions = page.getByRole('region', { name: 'Sugerencias por confirmar' });
   await suggestions.getByText('mismo importe, 1 día después, menciona el folio 1210').waitFor();
-  await both(page, screenshotDir, 'bancos-sugerencias');
+  await both(page, screenshotDir, 'bancos-sugerencias', suggestions);
   expectEqual(await seriousAccessibilityProblems(page), [], 'sugerencias sin problemas graves');
   await suggestions.getByRole('button', { name: /^Aceptar: Venta de varilla a Ferretería López/ }).click();
   await notice(page, 'Movimiento relacionado.');

@@ -44,19 +44,18 @@ const COMMON_WORDS = new Set([
 ]);
 const RFC = /\b[A-ZÑ&]{3,4}\d{6}[A-Z0-9]{3}\b/g;
 
-// Dates repeat by the thousand: each is turned into a day number once.
-const dayNumbers = new Map<string, number | undefined>();
+/** Day numbers of dates, each date worked out once per call: dates repeat by the thousand. */
+type DayNumbers = Map<string, number | undefined>;
 
-function dayNumber(date: string): number | undefined {
+function dayNumber(date: string, known: DayNumbers): number | undefined {
   if (typeof date !== 'string') return undefined;
-  if (dayNumbers.has(date)) return dayNumbers.get(date);
+  if (known.has(date)) return known.get(date);
   let day: number | undefined;
   if (/^\d{4}-\d{2}-\d{2}/.test(date)) {
     const time = Date.UTC(Number(date.slice(0, 4)), Number(date.slice(5, 7)) - 1, Number(date.slice(8, 10)));
     day = Number.isNaN(time) ? undefined : Math.round(time / DAY_MS);
   }
-  if (dayNumbers.size > 10_000) dayNumbers.clear();
-  dayNumbers.set(date, day);
+  known.set(date, day);
   return day;
 }
 
@@ -119,7 +118,7 @@ function push<K, V>(map: Map<K, V[]>, key: K, value: V): void {
 }
 
 /** The operations a movement may settle: confirmed, through the bank, and not matched to another movement yet. */
-function candidatesOf(project: Project): Candidate[] {
+function candidatesOf(project: Project, days: DayNumbers): Candidate[] {
   const matched = new Set(project.bankTransactions.map((movement) => movement.matchedOperationId).filter((id): id is string => typeof id === 'string'));
   const documents = new Map(project.documents.map((document) => [document.id, document]));
   const ownRfc = String(project.rfc ?? '').trim().toUpperCase();
@@ -127,7 +126,7 @@ function candidatesOf(project: Project): Candidate[] {
   for (const operation of project.operations) {
     const direction = DIRECTION[operation.type] ?? 0;
     if (!operation.confirmed || operation.paymentMethod !== 'bank' || direction === 0 || matched.has(operation.id)) continue;
-    const day = dayNumber(operation.date);
+    const day = dayNumber(operation.date, days);
     const figures = typeof operation.amount === 'string' && typeof operation.vatRate === 'string' ? bankFigures(operation.amount, operation.vatRate) : undefined;
     if (day === undefined || figures === undefined) continue;
     const { base, total } = figures;
@@ -178,7 +177,8 @@ function dayReason(difference: number): string {
 export function suggestMatches(project: Project, options: MatchOptions = {}): Map<string, MatchSuggestion[]> {
   const windowDays = options.windowDays ?? 5;
   const keep = options.perMovement ?? 3;
-  const candidates = candidatesOf(project);
+  const days: DayNumbers = new Map();
+  const candidates = candidatesOf(project, days);
   const byAmount = new Map<string, Candidate[]>();
   const byFolio = new Map<string, Candidate[]>();
   const byUuid = new Map<string, Candidate[]>();
@@ -194,7 +194,7 @@ export function suggestMatches(project: Project, options: MatchOptions = {}): Ma
   const suggestions = new Map<string, MatchSuggestion[]>();
   for (const movement of project.bankTransactions) {
     if (typeof movement.matchedOperationId === 'string' && movement.matchedOperationId !== '') continue;
-    const found = suggestionsFor(movement, { byAmount, byFolio, byUuid, byRfc }, windowDays);
+    const found = suggestionsFor(movement, { byAmount, byFolio, byUuid, byRfc, days }, windowDays);
     if (found.length > 0) suggestions.set(movement.id, found.slice(0, keep));
   }
   return suggestions;
@@ -205,45 +205,59 @@ interface Indexes {
   byFolio: Map<string, Candidate[]>;
   byUuid: Map<string, Candidate[]>;
   byRfc: Map<string, Candidate[]>;
+  days: DayNumbers;
 }
 
 function suggestionsFor(movement: BankTransaction, indexes: Indexes, windowDays: number): MatchSuggestion[] {
   const amount = centsOf(movement.amount);
-  const day = dayNumber(movement.date);
+  const day = dayNumber(movement.date, indexes.days);
   if (amount === undefined || day === undefined || amount === '0.00') return [];
-  const text = `${movement.description ?? ''} ${movement.reference ?? ''}`;
-  const upper = plainWords(text).toUpperCase();
-  const mentions = new Map<Candidate, string[]>();
+  const text = movement.reference ? `${movement.description ?? ''} ${movement.reference}` : String(movement.description ?? '');
+  const words = plainWords(text);
+  // What the text names: folios, UUID fragments and RFCs, each looked up in its own index.
+  let mentions: Map<Candidate, string[]> | undefined;
   const mention = (candidate: Candidate, reason: string) => {
+    mentions ??= new Map();
     const list = mentions.get(candidate);
     if (!list) mentions.set(candidate, [reason]);
     else if (!list.includes(reason)) list.push(reason);
   };
-  for (const number of upper.match(/\d{2,}/g) ?? []) {
-    const folio = number.replace(/^0+/, '');
-    for (const candidate of indexes.byFolio.get(folio) ?? []) mention(candidate, `menciona el folio ${folio}`);
+  const upper = indexes.byUuid.size > 0 || indexes.byRfc.size > 0 ? words.toUpperCase() : '';
+  if (indexes.byFolio.size > 0) {
+    for (const number of words.match(/\d{2,}/g) ?? []) {
+      const folio = number.replace(/^0+/, '');
+      for (const candidate of indexes.byFolio.get(folio) ?? []) mention(candidate, `menciona el folio ${folio}`);
+    }
   }
-  for (const token of upper.match(/[0-9A-F]{8,12}/g) ?? []) {
-    for (const candidate of indexes.byUuid.get(token) ?? []) mention(candidate, `menciona el UUID …${token}`);
+  if (indexes.byUuid.size > 0) {
+    for (const token of upper.match(/[0-9A-F]{8,12}/g) ?? []) {
+      for (const candidate of indexes.byUuid.get(token) ?? []) mention(candidate, `menciona el UUID …${token}`);
+    }
   }
-  for (const rfc of upper.match(RFC) ?? []) {
-    for (const candidate of indexes.byRfc.get(rfc) ?? []) mention(candidate, `menciona el RFC ${rfc}`);
+  if (indexes.byRfc.size > 0) {
+    for (const rfc of upper.match(RFC) ?? []) {
+      for (const candidate of indexes.byRfc.get(rfc) ?? []) mention(candidate, `menciona el RFC ${rfc}`);
+    }
   }
 
-  const pool = new Set<Candidate>(indexes.byAmount.get(amount) ?? []);
-  for (const candidate of mentions.keys()) pool.add(candidate);
+  const byAmount = indexes.byAmount.get(amount);
+  let pool: Iterable<Candidate> = byAmount ?? [];
+  if (mentions) {
+    const joined = new Set<Candidate>(byAmount ?? []);
+    for (const candidate of mentions.keys()) joined.add(candidate);
+    pool = joined;
+  }
   const negative = amount.startsWith('-');
-  const words = plainWords(text);
+  const rejected = Array.isArray(movement.rejectedOperationIds) && movement.rejectedOperationIds.length > 0 ? new Set(movement.rejectedOperationIds) : undefined;
   const found: { suggestion: MatchSuggestion; distance: number; day: number }[] = [];
-  const rejected = Array.isArray(movement.rejectedOperationIds) ? new Set(movement.rejectedOperationIds) : undefined;
   for (const candidate of pool) {
     if (candidate.total.startsWith('-') !== negative || rejected?.has(candidate.operation.id)) continue;
     const difference = day - candidate.day;
     const distance = Math.abs(difference);
     const sameTotal = candidate.total === amount;
     const sameBase = candidate.base === amount;
-    const named = mentions.get(candidate) ?? [];
-    if (named.length === 0 && ((!sameTotal && !sameBase) || distance > windowDays)) continue;
+    const named = mentions?.get(candidate);
+    if (!named && ((!sameTotal && !sameBase) || distance > windowDays)) continue;
     let confidence = 0;
     const reasons: string[] = [];
     if (sameTotal) {
@@ -255,7 +269,7 @@ function suggestionsFor(movement: BankTransaction, indexes: Indexes, windowDays:
     }
     if (distance <= windowDays) confidence += Math.max(0, 25 - 4 * distance);
     reasons.push(dayReason(difference));
-    for (const reason of named) {
+    for (const reason of named ?? []) {
       confidence += reason.startsWith('menciona el RFC') ? 20 : 30;
       reasons.push(reason);
     }
@@ -266,7 +280,7 @@ function suggestionsFor(movement: BankTransaction, indexes: Indexes, windowDays:
     }
     found.push({ suggestion: { movementId: movement.id, operationId: candidate.operation.id, confidence: Math.min(100, confidence), reasons }, distance, day: candidate.day });
   }
-  found.sort((a, b) => b.suggestion.confidence - a.suggestion.confidence || a.distance - b.distance || a.day - b.day);
+  if (found.length > 1) found.sort((a, b) => b.suggestion.confidence - a.suggestion.confidence || a.distance - b.distance || a.day - b.day);
   return found.map((entry) => entry.suggestion);
 }
 
