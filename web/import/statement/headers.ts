@@ -25,20 +25,26 @@ function singularKey(cell: string): string {
   return headerKey(cell).split(' ').map(singular).join(' ');
 }
 
-// Two tiers for the date, so that the date of the operation wins over a value or settlement date
-// whichever comes first.
-const DATE_FIRST = new Set(['fecha', 'date', 'fecha de operacion', 'fecha operacion', 'fecha de la operacion', 'fecha de movimiento', 'fecha movimiento', 'fecha mov', 'fecha oper']);
-const DATE_SECOND = new Set(['fecha valor', 'fecha de valor', 'fecha de aplicacion', 'fecha aplicacion', 'fecha de liquidacion', 'fecha liquidacion', 'fecha de registro', 'fecha contable', 'dia']);
-const DESCRIPTION = new Set(['descripcion', 'concepto', 'detalle', 'description', 'movimiento', 'descripcion del movimiento', 'concepto del movimiento', 'detalle del movimiento', 'descripcion de movimiento', 'concepto / referencia', 'concepto/referencia', 'descripcion / referencia', 'descripcion/referencia', 'leyenda', 'transaccion', 'descripcion de la operacion', 'concepto de la operacion']);
+// Each role has tiers: the first holds the words the plain statement form always read, so that a
+// header that form read keeps its columns; later tiers add the other words banks print, and the
+// date of the operation wins over a value or settlement date whichever comes first.
+const DATE_PLAIN = new Set(['fecha', 'date']);
+const DATE_MORE = new Set(['fecha de movimiento', 'fecha movimiento', 'fecha mov', 'fecha oper', 'fecha de la operacion']);
+const DATE_LATER = new Set(['fecha valor', 'fecha de valor', 'fecha de aplicacion', 'fecha aplicacion', 'fecha de liquidacion', 'fecha liquidacion', 'fecha de registro', 'fecha contable', 'dia']);
+const DESCRIPTION_MORE = new Set(['movimiento', 'leyenda', 'transaccion', 'concepto / referencia', 'concepto/referencia', 'descripcion / referencia', 'descripcion/referencia']);
 const REFERENCE = new Set(['referencia', 'referencia numerica', 'referencia alfanumerica', 'referencia ampliada', 'referencia bancaria', 'ref', 'folio', 'clave de rastreo', 'no de referencia', 'numero de referencia', 'autorizacion', 'no de autorizacion']);
-const CHARGE = new Set(['cargo', 'retiro', 'debito', 'egreso', 'salida', 'debit', 'cargo al cliente', 'retiro/cargo', 'cargo/retiro']);
-const CREDIT = new Set(['abono', 'deposito', 'credito', 'ingreso', 'entrada', 'credit', 'abono al cliente', 'deposito/abono', 'abono/deposito']);
-const AMOUNT = new Set(['importe', 'monto', 'cantidad', 'amount', 'importe del movimiento', 'monto del movimiento', 'importe de la operacion', 'monto de la operacion']);
+const CHARGE_PLAIN = new Set(['cargo', 'retiro', 'debit']);
+const CHARGE_MORE = new Set(['cargo', 'retiro', 'debito', 'egreso', 'salida', 'debit', 'cargo al cliente', 'retiro/cargo', 'cargo/retiro']);
+const CREDIT_PLAIN = new Set(['abono', 'deposito', 'credit']);
+const CREDIT_MORE = new Set(['abono', 'deposito', 'credito', 'ingreso', 'entrada', 'credit', 'abono al cliente', 'deposito/abono', 'abono/deposito']);
+const AMOUNT_PLAIN = new Set(['importe', 'monto', 'amount']);
+const AMOUNT_MORE = new Set(['importe', 'monto', 'cantidad', 'amount', 'importe del movimiento', 'monto del movimiento', 'importe de la operacion', 'monto de la operacion']);
 const SIGN = new Set(['+/-', '-/+', 'signo', 'tipo', 'c/a', 'a/c', 'cargo/abono', 'abono/cargo', 'd/c', 'c/d', 'tipo de movimiento', 'tipo movimiento', 'tipo de operacion', 'naturaleza', 'cargo o abono', 'deposito/retiro', 'retiro/deposito']);
 const BALANCE = new Set(['saldo', 'saldo disponible', 'saldo final', 'saldo contable', 'saldo actual', 'saldo operativo', 'balance', 'saldo del dia']);
 
-/** The role a header names, with 0 for the preferred words of its role and 1 for the others. */
+/** The role a header names, with its tier: 0 for the words the plain form read, higher for the others. */
 export function headerRole(cell: string): { role: StatementColumnRole; tier: number } | undefined {
+  const normal = normalized(cell);
   const key = headerKey(cell);
   if (key === '') return undefined;
   const plain = singularKey(cell);
@@ -46,16 +52,19 @@ export function headerRole(cell: string): { role: StatementColumnRole; tier: num
   const isIn = (set: ReadonlySet<string>) => set.has(key) || set.has(plain) || set.has(compact);
   // The sign column is looked up first: "Cargo/Abono" names a sign, not a charge.
   if (isIn(SIGN)) return { role: 'sign', tier: 0 };
-  if (isIn(DATE_FIRST) || /^fecha\b.*\boperacion\b/.test(key)) return { role: 'date', tier: 0 };
-  if (isIn(DATE_SECOND)) return { role: 'date', tier: 1 };
-  if (isIn(DESCRIPTION)) return { role: 'description', tier: 0 };
+  if (DATE_PLAIN.has(normal) || /fecha.*operacion/.test(normal)) return { role: 'date', tier: 0 };
+  if (isIn(DATE_PLAIN) || isIn(DATE_MORE)) return { role: 'date', tier: 1 };
+  if (isIn(DATE_LATER)) return { role: 'date', tier: 2 };
+  if (['concepto', 'descripcion', 'detalle', 'description'].some((word) => normal.includes(word))) return { role: 'description', tier: 0 };
+  if (isIn(DESCRIPTION_MORE)) return { role: 'description', tier: 1 };
   if (isIn(REFERENCE) || /^referencia\b/.test(key)) return { role: 'reference', tier: 0 };
-  if (isIn(CHARGE)) return { role: 'charge', tier: 0 };
-  if (isIn(CREDIT)) return { role: 'credit', tier: 0 };
-  if (isIn(AMOUNT)) return { role: 'amount', tier: 0 };
+  if (CHARGE_PLAIN.has(normal)) return { role: 'charge', tier: 0 };
+  if (isIn(CHARGE_MORE)) return { role: 'charge', tier: 1 };
+  if (CREDIT_PLAIN.has(normal)) return { role: 'credit', tier: 0 };
+  if (isIn(CREDIT_MORE)) return { role: 'credit', tier: 1 };
+  if (AMOUNT_PLAIN.has(normal)) return { role: 'amount', tier: 0 };
+  if (isIn(AMOUNT_MORE)) return { role: 'amount', tier: 1 };
   if (isIn(BALANCE)) return { role: 'balance', tier: 0 };
-  // Looser descriptions, as a header such as "Concepto de pago" still names one.
-  if (/concepto|descripcion|detalle|description/.test(key)) return { role: 'description', tier: 1 };
   return undefined;
 }
 

@@ -81,6 +81,9 @@ describe('statement headers', () => {
     [['Fecha', 'Concepto', 'Importe', 'D/C'], ['date', 'description', 'amount', 'sign']],
     [['Fecha', 'Concepto', 'Cargo', 'Abono', 'Importe'], ['date', 'description', 'ignore', 'ignore', 'amount']],
     [['Fecha', 'Concepto', 'Cargo', 'Abono', 'Signo'], ['date', 'description', 'charge', 'credit', 'ignore']],
+    // Where the plain form read a header, its columns stay the same.
+    [['Fecha mov', 'Fecha', 'Movimiento', 'Concepto de pago', 'Cantidad', 'Importe'], ['ignore', 'date', 'ignore', 'description', 'ignore', 'amount']],
+    [['Débito', 'Cargo', 'Crédito', 'Abono', 'Fecha'], ['ignore', 'charge', 'ignore', 'credit', 'date']],
   ] as const)('%j', (header, roles) => {
     expect(rolesOfHeader([...header])).toEqual(roles);
   });
