@@ -6,7 +6,8 @@ import { normalized } from './normalize';
 import { observation } from './observations';
 import { readAmount } from './readAmount';
 import { statementMovements } from './statement/movements';
-import { readStatementGrid } from './statement/readStatement';
+import { rolesOfHeader } from './statement/headers';
+import { HEADER_SEARCH_ROWS, readStatementGrid } from './statement/readStatement';
 import { workbookStatementGrid } from './statement/statementFile';
 import type { ReaderOutput } from './types';
 
@@ -276,6 +277,9 @@ export function readWorkbookDocument(bytes: Uint8Array, name: string, project: P
       const statement = statementMovements(reading, project, document);
       bankTransactions = statement.bankTransactions;
       issues.push(...statement.issues);
+    } else if (grid && grid.rows.slice(0, HEADER_SEARCH_ROWS).some((row) => rolesOfHeader(row).includes('date'))) {
+      // A dated table whose amounts were not found: the user can assign its columns.
+      document.statement = { lineCount: 0, needsMapping: true };
     }
   }
   note('WORKBOOK_MAPPING', String(operations.length));

@@ -234,3 +234,14 @@ describe('assigning the columns by hand', () => {
     expect(next.documents[0].statement?.needsMapping).toBe(false);
   });
 });
+
+describe('statements saved as workbooks', () => {
+  it('offers the column assignment for a dated sheet whose amounts it cannot find, and leaves other workbooks alone', async () => {
+    const { buildWorkbook } = await import('../../practice/testing/workbookFixture');
+    const dated = await importar('movs.xlsx', buildWorkbook({ sheets: { Hoja1: { A1: 'Fecha', B1: 'Texto', C1: 'Valor MN', A2: 46024, B2: 'SPEI', C2: '100' } } }));
+    expect(dated.bankTransactions).toEqual([]);
+    expect(dated.documents[0].statement).toEqual({ lineCount: 0, needsMapping: true });
+    const other = await importar('practica.xlsx', buildWorkbook({ sheets: { Hoja1: { A1: 'Cuenta', B1: 'Debe', A2: 'Caja', B2: '100' } } }));
+    expect(other.documents[0].statement).toBeUndefined();
+  });
+});

@@ -32,6 +32,20 @@ function operationTotal(operation: Operation): string {
   }
 }
 
+/** The head of a table of statement movements, whose last column says what can be done with each. */
+function MovementHead({ last }: { last: string }) {
+  return (
+    <thead>
+      <tr>
+        <th scope="col">FECHA</th>
+        <th scope="col">MOVIMIENTO BANCARIO</th>
+        <th scope="col" className="number">IMPORTE</th>
+        <th scope="col">{last}</th>
+      </tr>
+    </thead>
+  );
+}
+
 function StatementBalances({ project, result }: { project: Project; result: EngineResult }) {
   const statements = project.documents.filter((document) => document.statement && document.statement.lineCount > 0);
   if (statements.length === 0) return null;
@@ -217,14 +231,7 @@ export function BankReconciliation({ workspace, project, result }: { workspace: 
           </header>
           <div className="table-scroll" tabIndex={0} role="region" aria-label="Movimientos sin relacionar">
             <table className="data-table">
-              <thead>
-                <tr>
-                  <th scope="col">FECHA</th>
-                  <th scope="col">MOVIMIENTO BANCARIO</th>
-                  <th scope="col" className="number">IMPORTE</th>
-                  <th scope="col">CREAR OPERACIÓN</th>
-                </tr>
-              </thead>
+              <MovementHead last="CREAR OPERACIÓN" />
               <tbody>
                 {unmatchedPage.rows.map((movement) => {
                   const out = isNegative(movement.amount);
@@ -271,14 +278,7 @@ export function BankReconciliation({ workspace, project, result }: { workspace: 
         {project.bankTransactions.length > 0 ? (
           <div className="table-scroll" tabIndex={0} role="region" aria-label="Tabla con desplazamiento horizontal">
             <table className="data-table">
-              <thead>
-                <tr>
-                  <th scope="col">FECHA</th>
-                  <th scope="col">MOVIMIENTO BANCARIO</th>
-                  <th scope="col" className="number">IMPORTE</th>
-                  <th scope="col">RELACIONAR CON</th>
-                </tr>
-              </thead>
+              <MovementHead last="RELACIONAR CON" />
               <tbody>
                 {rows.map((movement) => (
                   <tr key={movement.id}>
