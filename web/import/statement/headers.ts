@@ -77,12 +77,17 @@ export function headerRole(cell: string): { role: StatementColumnRole; tier: num
 export function rolesOfHeader(header: readonly string[]): StatementColumnRole[] {
   const roles: StatementColumnRole[] = header.map(() => 'ignore');
   const best = new Map<StatementColumnRole, { index: number; tier: number }>();
+  const described: number[] = [];
   header.forEach((cell, index) => {
     const found = headerRole(cell);
     if (!found) return;
+    if (found.role === 'description' || found.role === 'reference') described.push(index);
     const before = best.get(found.role);
     if (!before || found.tier < before.tier) best.set(found.role, { index, tier: found.tier });
   });
+  // Other describing columns (a second "Concepto", "Referencia") are kept as the movement's
+  // reference: they do not change its description, but a folio printed there is still found.
+  for (const index of described) roles[index] = 'reference';
   for (const [role, { index }] of best) roles[index] = role;
   if (best.has('amount')) {
     for (const role of ['charge', 'credit'] as const) {

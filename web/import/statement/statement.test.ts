@@ -35,6 +35,7 @@ describe('statement dates', () => {
     ['15-Sept-2026', '2026-09-15'],
     ['ENE 15, 2026', '2026-01-15'],
     ['15/01/2026 14:32', '2026-01-15'],
+    ["'15012026", '2026-01-15'],
     ['15 ene', '2026-01-15'],
     ['31/02/2026', undefined],
     ['31022026', undefined],
@@ -82,7 +83,8 @@ describe('statement headers', () => {
     [['Fecha', 'Concepto', 'Cargo', 'Abono', 'Importe'], ['date', 'description', 'ignore', 'ignore', 'amount']],
     [['Fecha', 'Concepto', 'Cargo', 'Abono', 'Signo'], ['date', 'description', 'charge', 'credit', 'ignore']],
     // Where the plain form read a header, its columns stay the same.
-    [['Fecha mov', 'Fecha', 'Movimiento', 'Concepto de pago', 'Cantidad', 'Importe'], ['ignore', 'date', 'ignore', 'description', 'ignore', 'amount']],
+    [['Fecha mov', 'Fecha', 'Movimiento', 'Concepto de pago', 'Cantidad', 'Importe'], ['ignore', 'date', 'reference', 'description', 'ignore', 'amount']],
+    [['Fecha', 'Descripción', 'Concepto', 'Referencia', 'Importe'], ['date', 'description', 'reference', 'reference', 'amount']],
     [['Débito', 'Cargo', 'Crédito', 'Abono', 'Fecha'], ['ignore', 'charge', 'ignore', 'credit', 'date']],
   ] as const)('%j', (header, roles) => {
     expect(rolesOfHeader([...header])).toEqual(roles);
@@ -138,6 +140,13 @@ describe('statements as banks export them', () => {
     const r = await importar('contradice.csv', text);
     expect(asRead(r.bankTransactions)).toEqual([{ date: '2026-01-03', description: 'Cargo', amount: '-150.00', balance: undefined }]);
     expect(r.issues.map((i) => i.code)).toContain('CSV_ROWS_PENDING');
+  });
+
+  it('reads a statement saved as UTF-16 text with tabs, and one that Excel opened with sep=;', async () => {
+    const utf16 = new Uint8Array([0xff, 0xfe, ...new Uint8Array(new Uint16Array(Array.from('Fecha\tDescripción\tImporte\n02/01/2026\tDepósito\t400\n', (c) => c.charCodeAt(0))).buffer)]);
+    expect(asRead((await importar('unicode.txt.csv', utf16)).bankTransactions)).toEqual([{ date: '2026-01-02', description: 'Depósito', amount: '400.00', balance: undefined }]);
+    const sep = await importar('excel.csv', 'sep=;\nFecha;Concepto;Importe\n02/01/2026;Depósito;1.234,50\n');
+    expect(asRead(sep.bankTransactions)).toEqual([{ date: '2026-01-02', description: 'Depósito', amount: '1234.50', balance: undefined }]);
   });
 
   it('keeps the plain Fecha, Descripción, Importe form as it was', async () => {

@@ -44,7 +44,8 @@ function calendarDate(year: string, month: string, day: string): string | undefi
  * and a trailing time of day. Without a year, the year of `period`.
  */
 export function readStatementDate(text: string, period: string): string | undefined {
-  const raw = String(text ?? '').trim().replace(TIME_SUFFIX, '');
+  // A leading apostrophe is how a spreadsheet marks a cell as text ("'02012026").
+  const raw = String(text ?? '').trim().replace(/^'/, '').replace(TIME_SUFFIX, '');
   const general = readDate(raw, period);
   if (general !== undefined) return general;
   const value = normalized(raw).replace(/\s+/g, ' ');
@@ -84,7 +85,7 @@ export function isNoAmount(text: string): boolean {
 const COMMON = /^(-?)\$?(\d{1,3}(?:,\d{3})+|\d+)(\.\d{1,2})?$/;
 
 export function readStatementAmount(text: string): string | undefined {
-  const raw = String(text ?? '').trim();
+  const raw = String(text ?? '').trim().replace(/^'/, '');
   const common = COMMON.exec(raw);
   if (common) {
     const cents = centsOf(`${common[1]}${common[2].replace(/,/g, '')}${common[3] ?? ''}`);
