@@ -241,15 +241,17 @@ export function readStatementGrid(grid: StatementGrid, period: string, mappings:
       }
     }
     const printedBalance = balance >= 0 ? readStatementAmount(row[balance] ?? '') : undefined;
-    if (value === undefined || conflict) {
+    if (value === undefined || value === '0' || conflict) {
       // A dated row that only restates a balance ("Saldo anterior") opens the statement.
       if (!conflict && /^saldo\b/.test(normalized(description)) && printedBalance !== undefined) {
         if (/^saldo (?:final|actual|al corte)/.test(normalized(description))) closing = printedBalance;
         else opening ??= printedBalance;
         continue;
       }
-      reading.pendingRows.push(numberOf(index));
-      continue;
+      if (value === undefined || conflict) {
+        reading.pendingRows.push(numberOf(index));
+        continue;
+      }
     }
     const line: StatementLine = {
       row: numberOf(index),

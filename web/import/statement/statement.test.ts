@@ -135,6 +135,13 @@ describe('statements as banks export them', () => {
     expect(r.documents[0].statement!.needsMapping).toBe(true);
   });
 
+  it('takes dated balance rows for the opening and closing balances, not for movements', async () => {
+    const text = ['Fecha,Concepto,Cargo,Abono,Saldo', '01/01/2026,SALDO ANTERIOR,0.00,0.00,"1,000.00"', '02/01/2026,Depósito,,400.00,"1,400.00"', '31/01/2026,SALDO FINAL,,,"1,400.00"'].join('\n');
+    const r = await importar('saldos.csv', text);
+    expect(asRead(r.bankTransactions)).toEqual([{ date: '2026-01-02', description: 'Depósito', amount: '400.00', balance: '1400.00' }]);
+    expect(r.documents[0].statement).toMatchObject({ openingBalance: '1000.00', closingBalance: '1400.00', needsMapping: false });
+  });
+
   it('refuses a row whose sign contradicts its signed amount', async () => {
     const text = ['Fecha,Concepto,Importe,+/-', '02/01/2026,Depósito,-400,+', '03/01/2026,Cargo,150,-'].join('\n');
     const r = await importar('contradice.csv', text);
