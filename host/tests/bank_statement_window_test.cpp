@@ -127,6 +127,7 @@ json run_flow(const std::string& size, const std::string& stop) {
   const fs::path folder = fixtures();
   const json input = {{"backup", test::read_bytes(folder / "bajio.ledgora")}, {"statement", test::read_bytes(folder / "banco-centro-enero.csv")}, {"stop", stop}};
   const std::string script = std::string(test::kPageBasics) + test::axe_scan_script(kDist) + "const input = " + input.dump() + ";\n" + kFlow;
+  fs::create_directories(kScreenshots);
   const fs::path screen = kScreenshots / ("escritorio-estado-" + stop + "-" + size + ".png");
   auto run = test::run_probe(script, {"--size", size, "--screen", screen.string(), "--timeout", "120"});
   EXPECT_TRUE(run.exit.exited && run.exit.code == 0) << run.stderr_text;
@@ -154,7 +155,7 @@ void check_reconciled(const std::string& size) {
     EXPECT_EQ(std::stod(m[3].get<std::string>()), std::stod(truth[i]["balance"].get<std::string>())) << i;
     EXPECT_EQ(m[4], true) << "matched " << i;
   }
-  EXPECT_EQ(r["reasons"][0], "mismo importe, 1 día después, menciona el folio 1210") << r.dump();
+  EXPECT_EQ(r["reasons"][0], "mismo importe, 1 día después, menciona el folio 1210, menciona «ferreteria lopez»") << r.dump();
   EXPECT_EQ(r["date"], "2026-01-15");
   EXPECT_EQ(r["base"], "36638.36");
   EXPECT_EQ(r["difference"], "Diferencia por conciliar$0.00");
