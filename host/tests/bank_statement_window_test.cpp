@@ -79,7 +79,11 @@ for (let column = 0; column < roles.length; column++) {
 const previewText = await until('la vista previa', () => [...panel.querySelectorAll('.panel-note')].map(text).find((t) => t.includes('movimientos leídos')));
 const previewRows = panel.querySelectorAll('[aria-label="Vista previa de movimientos"] tbody tr').length;
 problems.columns = await serious();
-if (input.stop === 'columns') return { previewText, previewRows, problems };
+if (input.stop === 'columns') {
+  panel.scrollIntoView({ block: 'start' });
+  await sleep(300);
+  return { previewText, previewRows, problems };
+}
 
 button('Importar movimientos').click();
 await noticeOf('movimientos agregados');
