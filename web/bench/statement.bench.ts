@@ -14,7 +14,12 @@ const here = dirname(fileURLToPath(import.meta.url));
 const line = (where: string, m: StatementMeasure) =>
   `${where}: estado de 10,000 movimientos leído, ${m.last.present} ya presentes, ${m.last.added} nuevos, sugerencias para ${m.last.suggested} contra 10,000 operaciones — mediana ${m.medianMs.toFixed(0)} ms — objetivo < 1000 ms ${m.medianMs < 1000 ? '✓' : '✗'}`;
 
-console.log(line('Node', await measure(5)));
+// On a shared machine the wall time includes waiting for a processor; the CPU time says what the
+// work itself takes.
+const cpu = process.cpuUsage();
+const node = await measure(5);
+const used = process.cpuUsage(cpu);
+console.log(`${line('Node', node)} (tiempo de CPU por corrida ${((used.user + used.system) / 1000 / 6).toFixed(0)} ms)`);
 
 const dist = join(here, '..', 'dist');
 if (!existsSync(join(dist, 'index.html'))) {
