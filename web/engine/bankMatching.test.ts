@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { acceptMatches, bestMatches, reasonText, rejectMatch, suggestMatches } from './bankMatching';
 import { createFromMovement, baseForTotal, movementDraft } from './bankOperations';
 import { Decimal } from '../shared/decimal';
-import { apertura, calcular, codigos, cobro, congelar, documento, gasto, operacion, proyecto, venta } from './testing/fixtures';
+import { apertura, calcular, codigos, cobro, congelar, documento, gasto, proyecto, venta } from './testing/fixtures';
 import type { BankTransaction, Operation, Project } from './types';
 
 const mov = (id: string, date: string, amount: string, description = 'SPEI', extra: Partial<BankTransaction> = {}): BankTransaction => ({ id, date, description, amount, ...extra });
@@ -146,6 +146,5 @@ describe('operations made from a movement', () => {
     const collection = cobro('2026-01-12', '10000', 'v', { id: 'c' });
     const project = proyecto({ manualEntries: [opening], operations: [sale, collection], bankTransactions: [mov('m', '2026-01-12', '11600', 'SPEI', { matchedOperationId: 'c' })] });
     expect(calcular(project).bankReconciliation).toMatchObject({ difference: '0.00', unmatchedCount: 0 });
-    void operacion;
   });
 });

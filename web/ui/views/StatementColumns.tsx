@@ -48,16 +48,16 @@ export function StatementColumns({ workspace, project, document, onClose }: { wo
   const bytes = useMemo(() => (document.contentBase64 ? fromBase64(document.contentBase64) : null), [document.contentBase64]);
   const workbook = /\.xls[xm]$/i.test(document.name);
   const [delimiter, setDelimiter] = useState<StatementDelimiter | undefined>(undefined);
+  // The remembered mappings are read when the file is opened, not again on every change.
+  const [mappings] = useState(() => project.statementMappings ?? []);
   const opened = useMemo(() => {
     if (!bytes) return { error: 'Vuelve a importar el original para asignar sus columnas.' };
     try {
-      return statementGridOfFile(document.name, bytes, project.statementMappings ?? [], delimiter);
+      return statementGridOfFile(document.name, bytes, mappings, delimiter);
     } catch (failure) {
       return { error: errorText(failure) };
     }
-    // The remembered mappings are read when the file is opened, not again on every change.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [bytes, document.name, delimiter]);
+  }, [bytes, document.name, mappings, delimiter]);
   const grid = 'grid' in opened ? opened.grid : null;
   const [choice, setChoice] = useState(() => (grid ? startingChoice(grid, project) : { headerRow: -1, roles: [] as StatementColumnRole[] }));
   const [remember, setRemember] = useState(true);
@@ -67,7 +67,12 @@ export function StatementColumns({ workspace, project, document, onClose }: { wo
   const width = grid ? Math.max(choice.roles.length, ...grid.rows.slice(0, HEADER_SEARCH_ROWS).map((row) => row.length)) : 0;
   const roles = Array.from({ length: width }, (_, index) => choice.roles[index] ?? 'ignore');
   const refusal = choiceRefusal(roles);
-  const preview = useMemo(() => (grid && !refusal ? previewChoice(grid, project.period, { headerRow: choice.headerRow, roles }) : null), [grid, refusal, project.period, choice.headerRow, roles.join('|')]); // eslint-disable-line react-hooks/exhaustive-deps
+  // Recomputed when a role changes, not on every render: the roles list is rebuilt each time.
+  const rolesKey = roles.join('|');
+  const preview = useMemo(
+    () => (grid && !refusal ? previewChoice(grid, project.period, { headerRow: choice.headerRow, roles: rolesKey.split('|') as StatementColumnRole[] }) : null),
+    [grid, refusal, project.period, choice.headerRow, rolesKey],
+  );
 
   const firstShown = Math.max(0, choice.headerRow);
   const shownRows = grid ? grid.rows.slice(firstShown, firstShown + ROWS_SHOWN) : [];
@@ -80,7 +85,7 @@ export function StatementColumns({ workspace, project, document, onClose }: { wo
     setDelimiter(next);
     if (!bytes) return;
     try {
-      const { grid: nextGrid } = statementGridOfFile(document.name, bytes, project.statementMappings ?? [], next);
+      const { grid: nextGrid } = statementGridOfFile(document.name, bytes, mappings, next);
       setChoice(startingChoice(nextGrid, project));
     } catch (error) {
       setFailure(errorText(error));
