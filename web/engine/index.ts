@@ -24,6 +24,9 @@ export type {
   DocumentStatus,
   InitialStock,
   BankTransaction,
+  StatementSummary,
+  StatementColumnRole,
+  StatementMapping,
   FixedAsset,
   AssetType,
   Revision,
@@ -48,3 +51,5 @@ export type {
   TaxPaper,
   TaxPaperStatus,
 } from './types';
+export { suggestMatches, bestMatches, acceptMatches, rejectMatch, reasonText, type MatchSuggestion, type MatchOptions } from './bankMatching';
+export { createFromMovement, movementDraft, baseForTotal, BANK_FEE_ACCOUNT, INTEREST_ACCOUNT, type MovementOperationKind } from './bankOperations';

@@ -45,14 +45,17 @@ export class Ledger {
         if (opening) totals.openingCredit = add(totals.openingCredit, credit);
         else totals.credit = add(totals.credit, credit);
       }
-      if (code === ACCOUNT.bank && entry.operationId !== undefined) {
+      if (code === ACCOUNT.bank && entry.kind !== 'opening') {
         const movement = credit.isZero() ? debit : debit.isZero() ? credit.neg() : debit.minus(credit);
         bank = bank === undefined ? movement : bank.plus(movement);
       }
     }
-    if (bank !== undefined && entry.operationId !== undefined) {
-      const before = this.bankByOperation.get(entry.operationId);
-      this.bankByOperation.set(entry.operationId, before ? before.plus(bank) : bank);
+    // A bank movement may be matched to an operation or, for what no operation type covers
+    // (interest earned), to a manual entry: the movement is kept by either id.
+    if (bank !== undefined) {
+      const key = entry.operationId ?? entry.id;
+      const before = this.bankByOperation.get(key);
+      this.bankByOperation.set(key, before ? before.plus(bank) : bank);
     }
   }
 
@@ -72,7 +75,7 @@ export class Ledger {
     return t ? t.openingDebit.minus(t.openingCredit) : ZERO;
   }
 
-  /** The 102.01 movement (debits minus credits) of the entries posted for one operation id. */
+  /** The 102.01 movement (debits minus credits) of the entries posted for one operation id, or of one manual entry. */
   bankMovementOf(operationId: string): Decimal {
     return this.bankByOperation.get(operationId) ?? ZERO;
   }

@@ -21,6 +21,7 @@ export function postManualEntries(books: Books): void {
       raise(books, 'ENTRY_SOURCE_PENDING', [entry.concept], { location: entry.id });
       continue;
     }
-    postChecked(books, cloneJson<ManualEntry>(entry) as JournalEntry);
+    // A posted manual entry can stand for a bank movement, as an operation does.
+    if (postChecked(books, cloneJson<ManualEntry>(entry) as JournalEntry)) books.postedIds.add(entry.id);
   }
 }

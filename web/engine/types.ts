@@ -98,6 +98,30 @@ export interface SourceDocument {
   uuid?: string;
   text?: string;
   reviewNotes?: string[];
+  /** What was read from a bank statement: its stated balances and whether its columns need the user. */
+  statement?: StatementSummary;
+}
+
+/** The balances a bank statement states (in its preamble or its last running balance) and how it was read. */
+export interface StatementSummary {
+  openingBalance?: string;
+  closingBalance?: string;
+  firstDate?: string;
+  lastDate?: string;
+  /** Movements read from the file, those already in the project included. */
+  lineCount: number;
+  /** The columns were not identified with certainty: the user should confirm them. */
+  needsMapping: boolean;
+}
+
+/** What one column of a bank statement holds, as the user or the reader assigned it. */
+export type StatementColumnRole = 'date' | 'description' | 'reference' | 'charge' | 'credit' | 'amount' | 'sign' | 'balance' | 'ignore';
+
+/** A column assignment the user confirmed, used again for files with the same header row. */
+export interface StatementMapping {
+  /** The header row's cells, normalised and joined by "|". */
+  header: string;
+  roles: StatementColumnRole[];
 }
 
 export interface InitialStock {
@@ -116,6 +140,12 @@ export interface BankTransaction {
   amount: string;
   matchedOperationId?: string;
   sourceId?: string;
+  /** The running balance the statement printed after this movement, when it has one. */
+  balance?: string;
+  /** A reference printed in its own column (folio, tracking key), kept apart from the description. */
+  reference?: string;
+  /** Operations the user said this movement does not settle: they are not suggested again. */
+  rejectedOperationIds?: string[];
 }
 
 export type AssetType = 'depreciation' | 'amortization';
@@ -210,6 +240,8 @@ export interface Project {
   updatedAt: string;
   /** Present only on practice-review projects; its content belongs to the practice review. */
   studentPractice?: unknown;
+  /** Bank-statement column assignments the user confirmed, by header row. */
+  statementMappings?: StatementMapping[];
 }
 
 export type Severity = 'error' | 'warning' | 'info';

@@ -118,7 +118,8 @@ function isCompatible(project: Fields): boolean {
     list('assets').every(isAsset) &&
     list('revisions').every((item) => isRecord(item) && strings(item, REVISION_TEXTS)) &&
     list('chat').every(isChatMessage) &&
-    list('notes').every((note) => typeof note === 'string')
+    list('notes').every((note) => typeof note === 'string') &&
+    (project.statementMappings === undefined || (Array.isArray(project.statementMappings) && project.statementMappings.every(isStatementMapping)))
   );
 }
 
@@ -173,7 +174,10 @@ function isBankTransaction(value: unknown): boolean {
     typeof value.id === 'string' &&
     typeof value.date === 'string' &&
     typeof value.description === 'string' &&
-    typeof value.amount === 'string'
+    typeof value.amount === 'string' &&
+    isOptionalText(value.balance) &&
+    isOptionalText(value.reference) &&
+    (value.rejectedOperationIds === undefined || isStringList(value.rejectedOperationIds))
   );
 }
 
@@ -201,7 +205,23 @@ function isDocument(value: unknown): boolean {
     isRecord(value) &&
     strings(value, DOCUMENT_TEXTS) &&
     isOneOf(value.status, DOCUMENT_STATUSES) &&
-    optionalStrings(value, DOCUMENT_OPTIONAL_TEXTS)
+    optionalStrings(value, DOCUMENT_OPTIONAL_TEXTS) &&
+    (value.statement === undefined || isStatementSummary(value.statement))
+  );
+}
+
+const COLUMN_ROLES: ReadonlySet<string> = new Set(['date', 'description', 'reference', 'charge', 'credit', 'amount', 'sign', 'balance', 'ignore']);
+
+function isStatementMapping(value: unknown): boolean {
+  return isRecord(value) && typeof value.header === 'string' && Array.isArray(value.roles) && value.roles.every((role) => isOneOf(role, COLUMN_ROLES));
+}
+
+function isStatementSummary(value: unknown): boolean {
+  return (
+    isRecord(value) &&
+    typeof value.lineCount === 'number' &&
+    typeof value.needsMapping === 'boolean' &&
+    optionalStrings(value, ['openingBalance', 'closingBalance', 'firstDate', 'lastDate'])
   );
 }
 

@@ -1,9 +1,7 @@
-import { Decimal } from '../shared/decimal';
-import { newId, type BankTransaction, type Project, type SourceDocument } from '../engine';
-import { readDate } from './dates';
-import { normalized } from './normalize';
+import type { Project, SourceDocument } from '../engine';
 import { observation } from './observations';
-import { readAmount } from './readAmount';
+import { statementMovements } from './statement/movements';
+import { readStatementText } from './statement/statementFile';
 import type { ReaderOutput } from './types';
 
 const DELIMITERS = [',', ';', '\t'] as const;
@@ -18,12 +16,8 @@ function piecesOf(line: string, delimiter: string): number {
   return count;
 }
 
-/**
- * Splits a CSV or TSV text into rows of field texts. The delimiter (comma, semicolon or tab)
- * is the one that cuts the first line into most pieces; quotes keep delimiters and line
- * breaks inside a field; rows whose fields are all blank are dropped.
- */
-export function readCsv(text: string): string[][] {
+/** The delimiter of a CSV or TSV text: whichever of comma, semicolon and tab cuts its first line into most pieces. */
+export function csvDelimiter(text: string): string {
   const firstBreak = text.search(/[\r\n]/);
   const firstLine = firstBreak < 0 ? text : text.slice(0, firstBreak);
   let delimiter: string = DELIMITERS[0];
@@ -35,19 +29,41 @@ export function readCsv(text: string): string[][] {
       delimiter = candidate;
     }
   }
-  const separator = delimiter.charCodeAt(0);
+  return delimiter;
+}
 
+/**
+ * Splits a CSV or TSV text into rows of field texts. The delimiter (comma, semicolon or tab)
+ * is the one that cuts the first line into most pieces; quotes keep delimiters and line
+ * breaks inside a field; rows whose fields are all blank are dropped.
+ */
+export function readCsv(text: string): string[][] {
+  return splitDelimited(text, csvDelimiter(text)).rows;
+}
+
+/**
+ * Splits a delimited text with the given one-character delimiter, as `readCsv` does, and
+ * gives the line on which each kept row begins, counted from 1.
+ */
+export function splitDelimited(text: string, delimiter: string): { rows: string[][]; lines: number[] } {
+  const separator = delimiter.charCodeAt(0);
   const rows: string[][] = [];
+  const lines: number[] = [];
   let row: string[] = [];
   let field = '';
   let fieldStart = 0;
   let quoted = false;
+  let line = 1;
+  let rowLine = 1;
   const endField = (at: number) => {
     row.push(field + text.slice(fieldStart, at));
     field = '';
   };
   const endRow = () => {
-    if (row.some((value) => value.trim() !== '')) rows.push(row);
+    if (row.some((value) => value.trim() !== '')) {
+      rows.push(row);
+      lines.push(rowLine);
+    }
     row = [];
   };
   const length = text.length;
@@ -63,6 +79,7 @@ export function readCsv(text: string): string[][] {
       }
       fieldStart = at + 1;
     } else if (quoted) {
+      if (code === LINE_FEED) line += 1;
       continue;
     } else if (code === separator) {
       endField(at);
@@ -71,79 +88,28 @@ export function readCsv(text: string): string[][] {
       endField(at);
       endRow();
       if (code === CARRIAGE_RETURN && text.charCodeAt(at + 1) === LINE_FEED) at += 1;
+      line += 1;
+      rowLine = line;
       fieldStart = at + 1;
     }
   }
   endField(length);
   endRow();
-  return rows;
+  return { rows, lines };
 }
 
-interface Columns {
-  date: number;
-  description: number;
-  amount: number;
-  charge: number;
-  credit: number;
-}
-
-function mapColumns(header: string[]): Columns {
-  const names = header.map(normalized);
-  const first = (test: (name: string) => boolean) => names.findIndex(test);
-  return {
-    date: first((name) => name === 'fecha' || name === 'date' || /fecha.*operacion/.test(name)),
-    description: first((name) => ['concepto', 'descripcion', 'detalle', 'description'].some((word) => name.includes(word))),
-    amount: first((name) => name === 'importe' || name === 'monto' || name === 'amount'),
-    charge: first((name) => name === 'cargo' || name === 'retiro' || name === 'debit'),
-    credit: first((name) => name === 'abono' || name === 'deposito' || name === 'credit'),
-  };
-}
-
-/** The signed amount of a row, or undefined when it has none that reads unambiguously. */
-function rowAmount(row: string[], columns: Columns): string | undefined {
-  if (columns.amount >= 0) return readAmount(row[columns.amount] ?? '');
-  const chargeText = (row[columns.charge] ?? '').trim();
-  const creditText = (row[columns.credit] ?? '').trim();
-  if (chargeText === '' && creditText === '') return undefined;
-  const charge = chargeText === '' ? '0' : readAmount(chargeText);
-  const credit = creditText === '' ? '0' : readAmount(creditText);
-  if (charge === undefined || credit === undefined) return undefined;
-  const amount = new Decimal(credit).minus(charge);
-  return amount.isZero() ? '0' : amount.toFixed();
-}
-
-/** A bank statement in CSV or TSV: one proposed bank movement per row with a date and an amount. */
+/**
+ * A bank statement in CSV, TSV or another delimited text: one proposed bank movement per row
+ * with a date and an amount, the movements the project already holds left out.
+ */
 export function readCsvDocument(text: string, project: Project, document: SourceDocument): ReaderOutput {
-  const rows = readCsv(text.charCodeAt(0) === 0xfeff ? text.slice(1) : text);
-  if (rows.length < 2) return { issues: [observation('CSV_EMPTY', document.id)] };
-
-  const columns = mapColumns(rows[0]);
-  if (columns.date < 0 || (columns.amount < 0 && (columns.charge < 0 || columns.credit < 0))) {
+  const body = text.charCodeAt(0) === 0xfeff ? text.slice(1) : text;
+  const { grid, reading } = readStatementText(body, project.period, project.statementMappings ?? []);
+  if (grid.rows.length < 2 || reading.source === 'none') {
+    if (readCsv(body).length < 2) return { issues: [observation('CSV_EMPTY', document.id)] };
     document.text = text.slice(0, UNMAPPED_TEXT_LIMIT);
+    document.statement = { lineCount: 0, needsMapping: true };
     return { issues: [observation('CSV_MAPPING', document.id)] };
   }
-
-  const bankTransactions: BankTransaction[] = [];
-  let pending = 0;
-  for (let number = 1; number < rows.length; number++) {
-    const row = rows[number];
-    const date = readDate(row[columns.date] ?? '', project.period);
-    const amount = rowAmount(row, columns);
-    if (date === undefined || amount === undefined) {
-      pending += 1;
-      continue;
-    }
-    const description = columns.description >= 0 ? (row[columns.description] ?? '') : '';
-    bankTransactions.push({
-      id: newId(),
-      date,
-      description: description.trim() === '' ? `Movimiento ${number}` : description,
-      amount,
-      sourceId: document.id,
-    });
-  }
-  const issues = [];
-  if (pending > 0) issues.push(observation('CSV_ROWS_PENDING', document.id, String(pending)));
-  issues.push(observation('BANK_RECONCILIATION', document.id, String(bankTransactions.length)));
-  return { bankTransactions, issues };
+  return statementMovements(reading, project, document);
 }

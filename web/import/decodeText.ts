@@ -16,8 +16,13 @@ export function decodeUtf8(bytes: Uint8Array): string {
   return lenient.decode(bytes);
 }
 
-/** The bytes as text: UTF-8 where a line is valid UTF-8, Windows-1252 where it is not. */
+/**
+ * The bytes as text: UTF-8 where a line is valid UTF-8, Windows-1252 where it is not; UTF-16
+ * when the bytes start with its byte-order mark, as spreadsheets save "Unicode text".
+ */
 export function decodeText(bytes: Uint8Array): string {
+  if (bytes[0] === 0xff && bytes[1] === 0xfe) return new TextDecoder('utf-16le').decode(bytes.subarray(2));
+  if (bytes[0] === 0xfe && bytes[1] === 0xff) return new TextDecoder('utf-16be').decode(bytes.subarray(2));
   const body = withoutByteOrderMark(bytes);
   try {
     return strict.decode(body);

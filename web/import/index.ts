@@ -9,3 +9,4 @@ export { IMPORT_OBSERVATIONS, type ImportObservationCode } from './observations'
 export { EXTERNAL_DECLARATIONS } from './xmlTree';
 export type { ImportFile, ImportResult } from './types';
 export { importFiles, isProjectBackup, reviewNote, BEFORE_IMPORT, CLOSED_PERIOD_IMPORT, type ImportBatch } from './importFiles';
+export * from './statement';

@@ -160,6 +160,24 @@ export const IMPORT_OBSERVATIONS = {
       `${count} movimientos importados. Un movimiento bancario no genera automáticamente otro ingreso o gasto.`,
     suggestion: 'Relaciona cada movimiento con la factura, pago u operación correspondiente.',
   },
+  BANK_BALANCE_BREAK: {
+    severity: 'warning',
+    title: 'El saldo del estado de cuenta no cuadra',
+    detail: (rows: string) => `Filas ${rows}: el saldo anterior más el movimiento no da el saldo impreso.`,
+    suggestion: 'Revisa qué columna es cada una con «Asignar columnas» en Documentos; una columna mal leída aparece aquí.',
+  },
+  BANK_CLOSING_DIFFERENCE: {
+    severity: 'warning',
+    title: 'El saldo final no coincide',
+    detail: (computed: string, stated: string) => `El saldo inicial más los movimientos da ${computed}; el estado de cuenta indica ${stated}.`,
+    suggestion: 'Comprueba que el archivo tenga todos los movimientos del periodo y que las columnas estén bien asignadas.',
+  },
+  BANK_ALREADY_PRESENT: {
+    severity: 'info',
+    title: 'Movimientos ya importados',
+    detail: (count: string) => `${count} movimientos ya estaban en el proyecto y no se duplicaron.`,
+    suggestion: 'Solo se agregaron los movimientos nuevos del estado de cuenta.',
+  },
   PDF_CONFIRM: {
     severity: 'warning',
     title: 'PDF leído; falta confirmar datos',

@@ -1,10 +1,14 @@
 import { Decimal } from '../shared/decimal';
-import { newId, toMoney, type EntryLine, type Issue, type ManualEntry, type Operation, type OperationType, type Project, type SourceDocument } from '../engine';
+import { newId, toMoney, type BankTransaction, type EntryLine, type Issue, type ManualEntry, type Operation, type OperationType, type Project, type SourceDocument } from '../engine';
 import { checkWorkbook, readWorkbook, type SheetModel, type WorkbookModel } from '../practice';
 import { readCellDate } from './dates';
 import { normalized } from './normalize';
 import { observation } from './observations';
 import { readAmount } from './readAmount';
+import { statementMovements } from './statement/movements';
+import { rolesOfHeader } from './statement/headers';
+import { HEADER_SEARCH_ROWS, readStatementGrid } from './statement/readStatement';
+import { workbookStatementGrid } from './statement/statementFile';
 import type { ReaderOutput } from './types';
 
 const OPERATION_TYPES = new Set<string>([
@@ -264,6 +268,20 @@ export function readWorkbookDocument(bytes: Uint8Array, name: string, project: P
   const entries = journal ? readJournalSheet(journal, project, document) : [];
 
   document.text = workbookText(workbook);
+  // A workbook that is no Ledgora table may be a bank statement saved as .xlsx.
+  let bankTransactions: BankTransaction[] = [];
+  if (operations.length === 0 && entries.length === 0) {
+    const grid = workbookStatementGrid(workbook.sheets, workbook.date1904, project.statementMappings ?? []);
+    const reading = grid ? readStatementGrid(grid, project.period, project.statementMappings ?? []) : undefined;
+    if (reading && reading.source !== 'none') {
+      const statement = statementMovements(reading, project, document);
+      bankTransactions = statement.bankTransactions;
+      issues.push(...statement.issues);
+    } else if (grid && grid.rows.slice(0, HEADER_SEARCH_ROWS).some((row) => rolesOfHeader(row).includes('date'))) {
+      // A dated table whose amounts were not found: the user can assign its columns.
+      document.statement = { lineCount: 0, needsMapping: true };
+    }
+  }
   note('WORKBOOK_MAPPING', String(operations.length));
-  return { operations, entries, issues, audit };
+  return { operations, entries, bankTransactions, issues, audit };
 }

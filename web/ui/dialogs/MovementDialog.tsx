@@ -2,7 +2,7 @@
 // (concept, base, date, related operation, article); everything else it reports itself.
 
 import { useId, useMemo, useState } from 'react';
-import { newId, OPERATION_LABELS, toMoney } from '../../engine';
+import { baseForTotal, newId, OPERATION_LABELS, toMoney } from '../../engine';
 import type { Operation, OperationType, PaymentMethod, Project } from '../../engine/types';
 import { Decimal } from '../../shared/decimal';
 import { FormDialog } from '../components/Dialog';
@@ -61,12 +61,15 @@ function positive(text: string): boolean {
 
 export function MovementDialog({ workspace, project }: { workspace: Workspace; project: Project }) {
   const edited = project.operations.find((operation) => operation.id === workspace.editingOperationId) ?? null;
-  const [type, setType] = useState<OperationType>(edited?.type ?? 'expense');
-  const [date, setDate] = useState(edited?.date ?? firstDayOf(project.period));
-  const [description, setDescription] = useState(edited?.description ?? '');
-  const [amount, setAmount] = useState(edited?.amount ?? '');
-  const [vatRate, setVatRate] = useState<Rate>(rateOption(edited?.vatRate, edited?.vatExempt));
-  const [paymentMethod, setPaymentMethod] = useState<PaymentMethod>(edited?.paymentMethod ?? 'bank');
+  // A collection or payment started from a bank movement: prefilled, and matched to it once confirmed.
+  const draft = edited ? null : workspace.movementDraft;
+  const start = edited ?? draft;
+  const [type, setType] = useState<OperationType>(start?.type ?? 'expense');
+  const [date, setDate] = useState(start?.date ?? firstDayOf(project.period));
+  const [description, setDescription] = useState(start?.description ?? '');
+  const [amount, setAmount] = useState(start?.amount ?? '');
+  const [vatRate, setVatRate] = useState<Rate>(rateOption(start?.vatRate, edited?.vatExempt));
+  const [paymentMethod, setPaymentMethod] = useState<PaymentMethod>(start?.paymentMethod ?? 'bank');
   const [accountCode, setAccountCode] = useState(edited?.accountCode ?? '601.01');
   const [productId, setProductId] = useState(edited?.productId ?? '');
   const [quantity, setQuantity] = useState(edited?.quantity ?? '');
@@ -106,6 +109,17 @@ export function MovementDialog({ workspace, project }: { workspace: Workspace; p
     setProductId(original.productId ?? '');
     setVatRate(rateOption(original.vatRate, original.vatExempt));
     if (typeof original.taxDeductible === 'boolean') setTaxDeductible(original.taxDeductible);
+    // The movement's total stays what the bank moved: the base follows the original's rate.
+    const movement = draft ? project.bankTransactions.find((candidate) => candidate.id === draft.movementId) : undefined;
+    if (movement) {
+      try {
+        const rate = original.vatExempt === true ? new Decimal(0) : new Decimal(original.vatRate ?? '0.16');
+        const base = baseForTotal(new Decimal(movement.amount).abs(), rate);
+        if (base) setAmount(base.toFixed(2));
+      } catch {
+        // An unreadable amount leaves the base as the user sees it.
+      }
+    }
   };
 
   const refusal = (): string | null => {
@@ -161,6 +175,7 @@ export function MovementDialog({ workspace, project }: { workspace: Workspace; p
       (p) => ({
         ...p,
         operations: edited ? p.operations.map((other) => (other.id === edited.id ? operation : other)) : [...p.operations, operation],
+        bankTransactions: draft ? p.bankTransactions.map((movement) => (movement.id === draft.movementId ? { ...movement, matchedOperationId: operation.id } : movement)) : p.bankTransactions,
       }),
       `Registrar ${OPERATION_LABELS[type]}`,
     );

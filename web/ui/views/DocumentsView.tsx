@@ -2,7 +2,7 @@
 // and whether the user has reviewed them.
 
 import { useState } from 'react';
-import { Check, FileSearch, FileSpreadsheet, FileText, FolderOpen, Upload } from 'lucide-react';
+import { Check, Columns3, FileSearch, FileSpreadsheet, FileText, FolderOpen, Upload } from 'lucide-react';
 import type { Project, SourceDocument } from '../../engine/types';
 import { repairWorkbook, reviewWorkbook, type WorkbookReview } from '../../practice';
 import { fromBase64 } from '../files/base64';
@@ -10,6 +10,7 @@ import { exportFile } from '../files/exportFile';
 import type { Workspace } from '../workspace/useWorkspace';
 import { formatDateTime } from './common/display';
 import { EmptyState, PageHeader } from './common/Parts';
+import { StatementColumns } from './StatementColumns';
 
 const TEXT_SHOWN = 18_000;
 
@@ -80,7 +81,14 @@ function DropZone({ workspace }: { workspace: Workspace }) {
   );
 }
 
+/** A bank statement, or a delimited file whose columns were not found: its columns can be assigned by hand. */
+function isStatement(document: SourceDocument): boolean {
+  return document.status !== 'duplicate' && (document.statement !== undefined || /\.(csv|tsv)$/i.test(document.name));
+}
+
 export function DocumentsView({ workspace, project }: { workspace: Workspace; project: Project }) {
+  // The statement whose columns are being assigned, for this visit only.
+  const [mapping, setMapping] = useState<string | null>(null);
   const confirm = (id: string) =>
     workspace.changeProject(
       (p) => ({ ...p, documents: p.documents.map((document) => (document.id === id ? { ...document, status: 'confirmed' } : document)) }),
@@ -138,6 +146,19 @@ export function DocumentsView({ workspace, project }: { workspace: Workspace; pr
                     <span>{document.uuid ? `UUID: ${document.uuid}` : formatDateTime(document.importedAt)}</span>
                   </div>
                   {statusBadge(document)}
+                  {document.statement?.needsMapping ? <span className="badge warning">Columnas por confirmar</span> : null}
+                  {isStatement(document) ? (
+                    <button
+                      type="button"
+                      className="button ghost small"
+                      aria-expanded={mapping === document.id}
+                      aria-label={`Asignar columnas: ${document.name}`}
+                      onClick={() => setMapping(mapping === document.id ? null : document.id)}
+                    >
+                      <Columns3 size={15} aria-hidden="true" />
+                      Asignar columnas
+                    </button>
+                  ) : null}
                   {/\.xlsx$/i.test(document.name) ? (
                     <>
                       <button type="button" className="button ghost small" onClick={() => void reviewBook(document)}>
@@ -156,6 +177,7 @@ export function DocumentsView({ workspace, project }: { workspace: Workspace; pr
                     </button>
                   )}
                 </div>
+                {mapping === document.id ? <StatementColumns key={document.id} workspace={workspace} project={project} document={document} onClose={() => setMapping(null)} /> : null}
                 {workspace.workbookDiagnoses.has(document.id) ? <Diagnosis review={workspace.workbookDiagnoses.get(document.id)!} /> : null}
                 {document.text || (document.reviewNotes && document.reviewNotes.length > 0) ? (
                   <details className="document-details">

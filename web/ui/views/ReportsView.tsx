@@ -9,6 +9,7 @@ import type { ReportTab, Workspace } from '../workspace/useWorkspace';
 import { formatDate, formatMoney, formatPeriod, isZero } from './common/display';
 import { usePage } from './common/Pager';
 import { PageHeader, StatementCard } from './common/Parts';
+import { BankReconciliation } from './BankReconciliation';
 import { ElectronicAccountingPanel } from './settings/ElectronicAccountingPanel';
 import { GoogleSheetsExportButton } from './GoogleSheetsExportButton';
 import { WorkbookExportButton } from './WorkbookExportButton';
@@ -216,82 +217,6 @@ function VatCredit({ taxes }: { taxes: EngineResult['taxes'] }) {
   );
 }
 
-function Banks({ workspace, project, result }: { workspace: Workspace; project: Project; result: EngineResult }) {
-  const { bankReconciliation } = result;
-  const choices = project.operations.filter((operation) => operation.confirmed);
-  const { rows, pager } = usePage(project.bankTransactions, 200);
-  const match = (id: string, operationId: string) =>
-    workspace.changeProject(
-      (p) => ({
-        ...p,
-        bankTransactions: p.bankTransactions.map((movement) => {
-          if (movement.id !== id) return movement;
-          const { matchedOperationId: _previous, ...rest } = movement;
-          return operationId === '' ? rest : { ...rest, matchedOperationId: operationId };
-        }),
-      }),
-      'Relacionar movimiento bancario',
-    );
-  return (
-    <div className="report-stack">
-      <StatementCard
-        projectName={project.name}
-        title="Conciliación bancaria"
-        period={project.period}
-        rows={[
-          { label: 'Saldo contable de bancos', amount: bankReconciliation.ledgerBalance },
-          { label: 'Movimientos de estado de cuenta', amount: bankReconciliation.statementBalance },
-          { label: 'Diferencia por conciliar', amount: bankReconciliation.difference },
-        ]}
-      />
-      <section className="panel" aria-label="Movimientos bancarios">
-        <p className="panel-note">
-          {bankReconciliation.unmatchedCount} movimientos sin vincular. Importa tu estado bancario CSV con fecha, descripción e importe. El saldo del extracto se debe revisar con su apertura.
-        </p>
-        {project.bankTransactions.length > 0 ? (
-          <div className="table-scroll" tabIndex={0} role="region" aria-label="Tabla con desplazamiento horizontal">
-            <table className="data-table">
-              <thead>
-                <tr>
-                  <th scope="col">FECHA</th>
-                  <th scope="col">MOVIMIENTO BANCARIO</th>
-                  <th scope="col" className="number">IMPORTE</th>
-                  <th scope="col">RELACIONAR CON</th>
-                </tr>
-              </thead>
-              <tbody>
-                {rows.map((movement) => (
-                  <tr key={movement.id}>
-                    <td className="nowrap">{formatDate(movement.date)}</td>
-                    <td>{movement.description}</td>
-                    <td className={new Decimal(isZero(movement.amount) ? 0 : movement.amount).isNegative() ? 'number negative' : 'number'}>{formatMoney(movement.amount)}</td>
-                    <td>
-                      <select
-                        className="table-select"
-                        aria-label={`Relacionar con: ${movement.description}`}
-                        value={movement.matchedOperationId ?? ''}
-                        onChange={(event) => match(movement.id, event.target.value)}
-                      >
-                        <option value="">Por relacionar</option>
-                        {choices.map((operation) => (
-                          <option key={operation.id} value={operation.id}>
-                            {operation.description} · {formatDate(operation.date)}
-                          </option>
-                        ))}
-                      </select>
-                    </td>
-                  </tr>
-                ))}
-              </tbody>
-            </table>
-          </div>
-        ) : null}
-        {pager}
-      </section>
-    </div>
-  );
-}
-
 export function ReportsView({ workspace, project, result }: { workspace: Workspace; project: Project; result: EngineResult }) {
   const tab = workspace.reportTab;
   const tabsId = useId();
@@ -367,7 +292,7 @@ export function ReportsView({ workspace, project, result }: { workspace: Workspa
         ) : null}
         {tab === 'diario' ? <Journal project={project} result={result} /> : null}
         {tab === 'fiscal' ? <TaxPapers workspace={workspace} project={project} result={result} /> : null}
-        {tab === 'bancos' ? <Banks workspace={workspace} project={project} result={result} /> : null}
+        {tab === 'bancos' ? <BankReconciliation workspace={workspace} project={project} result={result} /> : null}
       </div>
       <div className="report-footer">
         <button type="button" className="button secondary" onClick={() => void workspace.exportActiveBackup()}>

@@ -3,7 +3,7 @@
 // the period lock, the revision and `updatedAt`; saving follows automatically.
 
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import { computeProject, createDemoProject, createProject, INCOMPATIBLE_PROJECT } from '../../engine';
+import { computeProject, createDemoProject, createProject, INCOMPATIBLE_PROJECT, movementDraft as draftFromMovement } from '../../engine';
 import { closePeriod, reopenPeriod, restoreRevision } from '../../engine/periods';
 import type { Mode, Project } from '../../engine/types';
 import type { WorkbookReview } from '../../practice';
@@ -28,6 +28,11 @@ import { workspaceProjects } from './workspaceProjects';
 export type WorkspaceView = 'overview' | 'documents' | 'operations' | 'inventory' | 'review' | 'reports' | 'chat' | 'rules' | 'settings';
 export type WorkspaceDialog = 'new' | 'operation' | 'opening' | 'adjustment' | 'account' | 'asset' | 'lot' | 'history' | null;
 export type ReportTab = 'balanza' | 'resultados' | 'balance' | 'diario' | 'fiscal' | 'bancos';
+
+/** A movement dialog started from a bank movement: its fields prefilled, and the movement to match once confirmed. */
+export interface MovementDraft extends ReturnType<typeof draftFromMovement> {
+  movementId: string;
+}
 
 export interface NewProjectDraft {
   mode: Mode;
@@ -76,6 +81,7 @@ export function useWorkspace(start: WorkspaceStart, onSwitchMode: (next: Workspa
   // What the views keep for the visit only.
   const [operationsSearch, setOperationsSearch] = useState('');
   const [editingOperationId, setEditingOperationId] = useState<string | null>(null);
+  const [movementDraft, setMovementDraft] = useState<MovementDraft | null>(null);
   const [reportTab, setReportTab] = useState<ReportTab>('balanza');
   const [chatInput, setChatInput] = useState('');
   const [chatgptQuestion, setChatgptQuestion] = useState('');
@@ -255,8 +261,26 @@ export function useWorkspace(start: WorkspaceStart, onSwitchMode: (next: Workspa
   /** Opens the movement dialog, empty or with an operation to edit. */
   const openMovementDialog = useCallback((operationId: string | null = null) => {
     setEditingOperationId(operationId);
+    setMovementDraft(null);
     setDialog('operation');
   }, []);
+
+  /** Opens the movement dialog for a collection or payment prefilled from a bank movement, which it matches once confirmed. */
+  const openMovementFromBank = useCallback(
+    (movementId: string, kind: 'collection' | 'payment') => {
+      const movement = currentProject()?.bankTransactions.find((candidate) => candidate.id === movementId);
+      if (!movement) return;
+      try {
+        setMovementDraft({ ...draftFromMovement(movement, kind), movementId });
+      } catch (failure) {
+        notify(errorText(failure), true);
+        return;
+      }
+      setEditingOperationId(null);
+      setDialog('operation');
+    },
+    [notify],
+  );
 
   /** Opens the assistant, optionally with a text waiting in its input. */
   const openAssistant = useCallback((input?: string) => {
@@ -474,6 +498,8 @@ export function useWorkspace(start: WorkspaceStart, onSwitchMode: (next: Workspa
     setOperationsSearch,
     editingOperationId,
     openMovementDialog,
+    movementDraft,
+    openMovementFromBank,
     reportTab,
     setReportTab,
     chatInput,
