@@ -375,7 +375,7 @@ export function findJournalBlocks(workbook: WorkbookModel): JournalBlock[] {
       const own = blocks.slice(i, j);
       const titled = titledRole(sheet, own[0].row, previousEnd);
       const journal = titled !== undefined ? titled === 'journal' : named.journal || (!namedSomething && readsAsJournal(own));
-      if (journal) found.push(...own);
+      if (journal) for (const block of own) found.push(block);
       previousEnd = table.end;
       i = j;
     }

@@ -96,7 +96,7 @@ export function pólizasOf(table: JournalTable, headerRow: number): { pólizas: 
         sinceTotals.debit = sinceTotals.debit.plus(part.debit);
         sinceTotals.credit = sinceTotals.credit.plus(part.credit);
         sinceTotals.unreadable ||= part.unreadable;
-        sinceTotals.rows.push(...part.rows);
+        for (const row of part.rows) sinceTotals.rows.push(row);
       } else sinceTotals = { first: part.first, last: part.last, debit: part.debit, credit: part.credit, unreadable: part.unreadable, rows: [...part.rows] };
     }
     open = undefined;

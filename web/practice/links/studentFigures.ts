@@ -119,14 +119,24 @@ export interface ColumnTotal {
   words: string;
 }
 
+/** The first and last of many rows; a journal's grand total may add hundreds of thousands. */
+function span(rows: readonly number[]): { first: number; last: number } {
+  let first = Infinity;
+  let last = -Infinity;
+  for (const row of rows) {
+    if (row < first) first = row;
+    if (row > last) last = row;
+  }
+  return { first, last };
+}
+
 /**
  * The formula that adds the lines of a total: SUM from the first line to the last, when every
  * cell in between that holds something is a figure a sum takes (a number or a formula).
  */
 export function totalFormula(total: Pick<ColumnTotal, 'sheet' | 'column' | 'lines'>): string | undefined {
   if (total.lines.length === 0) return undefined;
-  const first = Math.min(...total.lines);
-  const last = Math.max(...total.lines);
+  const { first, last } = span(total.lines);
   for (let row = first; row <= last; row++) {
     const cell = cellAt(total.sheet, total.column, row);
     if (!isBlankCell(cell) && !isAmountCell(cell)) return undefined;
@@ -164,7 +174,7 @@ function judgeTotal(total: ColumnTotal, code: 'STUDENT_POLIZA_TOTAL' | 'STUDENT_
   }
   const written = figureOf(cell);
   if (written === undefined || total.sum === undefined || toCents(written).equals(toCents(total.sum))) return;
-  const lines = { first: Math.min(...total.lines), last: Math.max(...total.lines) };
+  const lines = span(total.lines);
   const how = cell!.formula === undefined ? 'escrita' : `de la fórmula =${cell!.formula}`;
   const suggestion = cell!.formula === undefined ? undefined : 'Corrige la fórmula para que sume exactamente esos renglones; puedes confirmar la fórmula propuesta.';
   found.add(code, total.sheet.name, address, `La suma ${total.words} ${how} es ${money(written)}; los renglones que suma (${spanText(lines)}) dan ${money(total.sum)}.`, proposal, suggestion);
