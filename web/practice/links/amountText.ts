@@ -8,6 +8,8 @@ const GROUPED = /^\d{1,3}([.,' ])\d{3}(?:\1\d{3})*$/;
 
 /** The plain decimal text of an amount typed as text, or nothing when it does not read as one. */
 export function readAmountText(text: string): string | undefined {
+  // A word (an account's name, a description) is never an amount; currencies are short.
+  if (!/\d/.test(text) || /\p{L}{5}/u.test(text)) return undefined;
   let rest = text.replace(/[\u00a0\u202f]/g, ' ').trim();
   let negative = false;
   const parenthesised = /^\((.*)\)$/.exec(rest);

@@ -98,6 +98,10 @@ export function blockEnd(sheet: SheetModel, headerRow: number, accountColumn: nu
 }
 
 const TITLE_ROWS_OF = new WeakMap<SheetModel, Set<number>>();
+const TITLE_ROW_COLUMNS = 40;
+// A word every title of a table has, read before the text is normalised: most cells of a journal
+// (names, descriptions) have none and are passed over at once.
+const TITLE_WORD = /diario|mayor|bala[nz]|comprob|estado|p[oó]liza|asiento|esquema|cuentas? t\b|resultado|situaci|p[eé]rdida|jornal|ingreso|egreso|saldos/i;
 
 /**
  * The rows of a sheet that title a table: a short text that names a journal, ledger, trial
@@ -108,20 +112,19 @@ export function titleRows(sheet: SheetModel): Set<number> {
   let rows = TITLE_ROWS_OF.get(sheet);
   if (rows) return rows;
   const titled = new Set<number>();
-  const figured = new Set<number>();
   // Journals repeat the same few account names on every line: each text is judged once.
   const titles = new Map<string, boolean>();
   for (const cell of sheet.cells.values()) {
-    if (cell.value === '' && cell.formula === undefined) continue;
-    const { row } = cellPosition(cell.address);
-    if (isFigureCell(cell)) figured.add(row);
-    else if (cell.formula === undefined && cell.value.length <= 80) {
-      let title = titles.get(cell.value);
-      if (title === undefined) titles.set(cell.value, (title = /\p{L}/u.test(cell.value) && titleRole(cell.value) !== undefined));
-      if (title) titled.add(row);
-    }
+    if (cell.formula !== undefined || cell.value === '' || cell.value.length > 80 || (cell.type !== 's' && cell.type !== 'inlineStr' && cell.type !== 'str')) continue;
+    let title = titles.get(cell.value);
+    if (title === undefined) titles.set(cell.value, (title = TITLE_WORD.test(cell.value) && titleRole(cell.value) !== undefined));
+    if (title) titled.add(cellPosition(cell.address).row);
   }
-  rows = new Set([...titled].filter((row) => !figured.has(row)));
+  // Only the few rows with a title are read again, for a figure that makes them a line.
+  rows = new Set([...titled].filter((row) => {
+    for (let column = 1; column <= TITLE_ROW_COLUMNS; column++) if (isFigureCell(cellAt(sheet, column, row))) return false;
+    return true;
+  }));
   TITLE_ROWS_OF.set(sheet, rows);
   return rows;
 }

@@ -201,6 +201,7 @@ function separatingColumns(table: JournalTable, headerRow: number): number[] {
   const sheet = table.model;
   const own = new Set([table.account, table.indent, table.code, table.partial, table.debit, table.credit]);
   const found: number[] = [];
+  let lines: number[] | undefined;
   for (let column = 1; column <= Math.max(table.debit, table.credit) + 6; column++) {
     if (own.has(column)) continue;
     const headed = [headerRow, headerRow - 1].some((row) => {
@@ -208,12 +209,16 @@ function separatingColumns(table: JournalTable, headerRow: number): number[] {
       return cell !== undefined && cell.formula === undefined && SEPARATING_HEADER.test(normalizeLabel(cell.value));
     });
     if (!headed) continue;
+    // The table's lines are found once for every headed column.
+    if (!lines) {
+      lines = [];
+      for (let row = table.start; row <= table.end; row++) if (isJournalLine(sheet, table, row)) lines.push(row);
+    }
     let previous = '';
     let marked = 0;
     let unmarked = 0;
     let repeated = false;
-    for (let row = table.start; row <= table.end; row++) {
-      if (!isJournalLine(sheet, table, row)) continue;
+    for (const row of lines) {
       const value = cellAt(sheet, column, row)?.value.trim() ?? '';
       if (value === '') unmarked++;
       else {
