@@ -66,6 +66,8 @@ describe('the exact calculator of the copy', () => {
     ['SUM(B7,C7,1)', '1.4'],
     ["SUM('Libro Diario'!B5:B12)", '1015.4'],
     ["SUMIF('Libro Diario'!$A$5:$A$12,\"Bancos\",'Libro Diario'!$B$5:$B$12)", '1000.3'],
+    ["SUMIF('Libro Diario'!$A$5:$A$12,E7,'Libro Diario'!$B$5:$B$12)", '0'],
+    ["SUMIF('Libro Diario'!$A$5:$A$12,'Libro Diario'!A6,'Libro Diario'!$C$5:$C$12)", '1000.1'],
     ["sumif('libro diario'!A5:A12,\"=Capital\",'Libro Diario'!C5)", '1000.1'],
     ["SUMIF('Libro Diario'!A5:A12,\"Caja~*\",'Libro Diario'!B5:B12)", '5'],
     ["SUMIF('Libro Diario'!A5:A12,\"Caja*\",'Libro Diario'!B5:B12)", '12'],
@@ -86,7 +88,8 @@ describe('the exact calculator of the copy', () => {
     ['SUM(B7:F7)', 'lee un error #DIV/0!', '#DIV/0!'],
     ['Balanza!B7', 'no existe la hoja Balanza', '#REF!'],
     ['B7:C7+1', 'un rango usado como un solo importe', undefined],
-    ["SUMIF('Libro Diario'!A5:A12,Mayor!E7,'Libro Diario'!B5:B12)", 'SUMIF con un criterio que no es fijo', undefined],
+    ["SUMIF('Libro Diario'!A5:A12,Mayor!Z9,'Libro Diario'!B5:B12)", 'SUMIF con un criterio vacío', undefined],
+    ["SUMIF('Libro Diario'!A5:A12,B7+C7,'Libro Diario'!B5:B12)", 'SUMIF con un criterio que no es fijo', undefined],
     ['SUM(B7', 'falta «)»', undefined],
   ])('refuses %s', (formula, reason, errorCode) => {
     let refused: unknown;

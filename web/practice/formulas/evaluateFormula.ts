@@ -4,7 +4,8 @@ import { type Rectangle } from './expandReferences';
 import { MAX_COLUMN, MAX_ROW } from '../workbookModel';
 
 // An exact calculator for the formulas the review itself writes into a copy: references to
-// cells and ranges (of this or another sheet, quoted or not), SUM, SUMIF with a fixed criterion,
+// cells and ranges (of this or another sheet, quoted or not), SUM, SUMIF with a fixed criterion
+// (in quotes, a number, or one cell holding it),
 // MAX, MIN, addition, subtraction, unary signs, parentheses and numbers. Amounts are decimals,
 // never binary floats. Anything else is refused rather than approximated: a refused formula is
 // one whose result the caller cannot vouch for.
@@ -335,7 +336,12 @@ class Evaluator {
     let criterion: Criterion;
     if (given.kind === 'text') criterion = readCriterion({ kind: 'text', text: given.text });
     else if (given.kind === 'number' || given.kind === 'neg') criterion = readCriterion({ kind: 'number', value: this.number(given) });
-    else throw new FormulaRefused('SUMIF con un criterio que no es fijo');
+    else if (given.kind === 'ref' && given.single) {
+      // A criterion cell reads as the same criterion typed in quotes; an empty one is left alone.
+      const value = this.source.valueAt(this.sheetOf(given), columnLetters(given.rect.firstColumn) + given.rect.firstRow);
+      if (value.kind !== 'text' && value.kind !== 'number') throw new FormulaRefused('SUMIF con un criterio vacío o que no es texto ni número');
+      criterion = readCriterion(value);
+    } else throw new FormulaRefused('SUMIF con un criterio que no es fijo');
     const rangeSheet = this.sheetOf(range);
     const sumSheet = this.sheetOf(summed);
     // The summed cells take the shape of the criterion range from the summed range's first cell.

@@ -1,21 +1,10 @@
 import { describe, expect, it } from 'vitest';
-import { REVIEW_SHEET } from '../checks/findings';
 import { readWorkbook } from '../reader/readWorkbook';
 import { ACCEPT_PROPOSAL } from './questions';
 import { reviewPractice } from './reviewPractice';
 import { diario, mayor, practice } from './testing/practiceFixtures';
+import { reviewSheetTexts } from './testing/packageFiles';
 import type { CellSpec } from '../testing/workbookFixture';
-
-function reviewRows(data: Uint8Array): string[][] {
-  const sheet = readWorkbook(data).sheets.find((s) => s.name === REVIEW_SHEET)!;
-  const rows = new Map<number, string[]>();
-  for (const cell of sheet.cells.values()) {
-    const row = Number(cell.address.replace(/\D/g, ''));
-    if (!rows.has(row)) rows.set(row, []);
-    rows.get(row)!.push(cell.value);
-  }
-  return [...rows.values()];
-}
 
 const BALANZA = 'Balanza de comprobación';
 
@@ -55,7 +44,7 @@ describe('the copy checked after the repairs', () => {
     // The original could not be judged (Bancos was empty): only the copy shows it.
     expect(result.before.findings.some((f) => f.code === 'STUDENT_TRIAL_BALANCE_UNSQUARED')).toBe(false);
     expect(result.pending.filter((f) => f.code === 'STUDENT_TRIAL_BALANCE_UNSQUARED').map((f) => f.cell)).toEqual(['B9', 'D9']);
-    const rows = reviewRows(result.data);
+    const rows = reviewSheetTexts(result.data);
     expect(rows[0][0]).toBe('Estado');
     expect(rows[1]).toEqual([
       'Sigue sin cuadrar',
@@ -81,7 +70,7 @@ describe('the copy checked after the repairs', () => {
     const result = await reviewPractice(balanzaPractice({ E8: { f: 'MAX(0,C8-B8)', v: '900' } }), 'balanza.xlsx', { [id]: ACCEPT_PROPOSAL });
     expect(result.changes.map((c) => c.cell)).toContain('C8');
     expect(result.verdict).toEqual({ sentences: [], stillWrong: [], unverified: [] });
-    expect(reviewRows(result.data)[1][0]).toBe('Conectado / corregido');
+    expect(reviewSheetTexts(result.data)[1][0]).toBe('Conectado / corregido');
   });
 
   it('says the copy could not be verified when a formula reading the new cells cannot be computed here', async () => {
@@ -91,7 +80,7 @@ describe('the copy checked after the repairs', () => {
     expect(result.verdict.sentences).toEqual([
       `No se pudo comprobar que la copia cuadre: una fórmula de la copia no se puede calcular aquí (${BALANZA}!B9). Excel la calculará al abrirla; revisa su resultado.`,
     ]);
-    expect(reviewRows(result.data)[1].slice(0, 4)).toEqual(['Sin comprobar', '', '', result.verdict.sentences[0]]);
+    expect(reviewSheetTexts(result.data)[1].slice(0, 4)).toEqual(['Sin comprobar', '', '', result.verdict.sentences[0]]);
   });
 
   it('reads the totals row as Excel shows it, where an empty balance counts as zero', async () => {

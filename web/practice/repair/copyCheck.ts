@@ -73,6 +73,8 @@ function storedValue(cell: CellRecord | undefined): CellValue | undefined {
 
 type Outcome = { value: Decimal } | { refused: FormulaRefused };
 
+const READ_BUDGET = 2_000_000;
+
 /**
  * The formula cells whose results change with the written cells: the written ones and every
  * formula that reads one of them, directly or through others.
@@ -131,6 +133,13 @@ function computeCells(workbook: WorkbookModel, affected: ReadonlySet<string>, fi
   const outcomes = new Map<string, Outcome>();
   const computing = new Set<string>();
   const parsed = new Map<string, ParsedFormula | FormulaRefused>();
+  // Cells read by all the computations together: past the budget, what is left is reported as
+  // not verified instead of keeping the review waiting on a very long journal.
+  let reads = 0;
+  const read = (count: number) => {
+    reads += count;
+    if (reads > READ_BUDGET) throw new FormulaRefused('demasiadas celdas para comprobarlas aquí');
+  };
 
   const compute = (sheet: SheetModel, cell: CellRecord): Outcome => {
     const key = cellKey(sheet.name, cell.address);
@@ -162,6 +171,7 @@ function computeCells(workbook: WorkbookModel, affected: ReadonlySet<string>, fi
   const source: EvaluationSource = {
     hasSheet: (name) => findSheet(name) !== undefined,
     valueAt(name, address) {
+      read(1);
       const sheet = findSheet(name)!;
       const cell = sheet.cells.get(address);
       const stored = affected.has(cellKey(sheet.name, address)) ? undefined : storedValue(cell);
@@ -173,11 +183,13 @@ function computeCells(workbook: WorkbookModel, affected: ReadonlySet<string>, fi
       throw outcome.refused;
     },
     *cellsIn(name, rect) {
+      read(0);
       const addresses: string[] = [];
       ranges.eachCellIn(findSheet(name)!, rect, (_sheet, address) => {
         addresses.push(address);
-        return true;
+        return reads + addresses.length <= READ_BUDGET;
       });
+      read(addresses.length);
       yield* addresses;
     },
   };

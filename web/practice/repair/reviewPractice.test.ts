@@ -5,18 +5,7 @@ import { ACCEPT_PROPOSAL, DECLINE_PROPOSAL } from './questions';
 import { reviewPractice } from './reviewPractice';
 import { bancosPractice, diario, mayor, practice } from './testing/practiceFixtures';
 import { packageParts, zipParts } from '../testing/workbookFixture';
-import { partTexts, rowOrder, unzipParts } from './testing/packageFiles';
-
-function reviewSheetTexts(data: Uint8Array): string[][] {
-  const sheet = readWorkbook(data).sheets.find((s) => s.name === REVIEW_SHEET)!;
-  const rows = new Map<number, string[]>();
-  for (const cell of sheet.cells.values()) {
-    const row = Number(cell.address.replace(/\D/g, ''));
-    if (!rows.has(row)) rows.set(row, []);
-    rows.get(row)!.push(cell.value);
-  }
-  return [...rows.values()];
-}
+import { partTexts, reviewSheetTexts, rowOrder, unzipParts } from './testing/packageFiles';
 
 function formulas(data: Uint8Array, sheetName: string): Record<string, string> {
   const sheet = readWorkbook(data).sheets.find((s) => s.name === sheetName)!;

@@ -1,4 +1,6 @@
 import { strFromU8, unzipSync } from 'fflate';
+import { REVIEW_SHEET } from '../../checks/findings';
+import { readWorkbook } from '../../reader/readWorkbook';
 
 // Reading a copy back in tests: its parts by path, as bytes or text, in package order.
 
@@ -21,4 +23,16 @@ export function cellElement(sheetXml: string, address: string): string | undefin
 /** Row numbers in the order their elements appear. */
 export function rowOrder(sheetXml: string): number[] {
   return [...sheetXml.matchAll(/<row r="(\d+)"/g)].map((m) => Number(m[1]));
+}
+
+/** The texts of the copy's review sheet, row by row. */
+export function reviewSheetTexts(data: Uint8Array): string[][] {
+  const sheet = readWorkbook(data).sheets.find((s) => s.name === REVIEW_SHEET)!;
+  const rows = new Map<number, string[]>();
+  for (const cell of sheet.cells.values()) {
+    const row = Number(cell.address.replace(/\D/g, ''));
+    if (!rows.has(row)) rows.set(row, []);
+    rows.get(row)!.push(cell.value);
+  }
+  return [...rows.values()];
 }
