@@ -102,7 +102,7 @@ function totalProposal(sheet: SheetModel, column: number, row: number, lines: re
 }
 
 /** The blank cells of the totals line below a ledger or trial-balance table. */
-function blockTotalProposals(block: AccountBlock): LinkProposal[] {
+function blockTotalProposals(block: AccountBlock, covered: (address: string) => boolean): LinkProposal[] {
   const row = tableTotalsRow(block);
   if (row === undefined || block.ambiguous) return [];
   const lines: number[] = [];
@@ -112,7 +112,12 @@ function blockTotalProposals(block: AccountBlock): LinkProposal[] {
   for (const role of COLUMN_ROLES) {
     const column = block[role];
     const proposal = column === undefined ? undefined : totalProposal(block.model, column, row, lines, label);
-    if (proposal) proposals.push(proposal);
+    if (!proposal) continue;
+    if (!lines.every((line) => covered(addressOf(column!, line)))) {
+      delete proposal.formula;
+      delete proposal.source;
+    }
+    proposals.push(proposal);
   }
   return proposals;
 }
@@ -127,6 +132,9 @@ function journalTotalProposals(reading: JournalReading): LinkProposal[] {
   for (const [table, headerRow] of tables) {
     for (const line of readingPólizas(reading, table, headerRow).totals) {
       const label = cellAt(table.model, table.account, line.row)?.value || (table.indent === undefined ? '' : cellAt(table.model, table.indent, line.row)?.value) || 'Sumas iguales';
+      // A totals line left empty is given back; one whose other side is written (a check of one
+      // column, a formula of the student's) is the student's to complete.
+      if (![table.debit, table.credit].every((column) => isBlankCell(cellAt(table.model, column, line.row)))) continue;
       for (const column of [table.debit, table.credit]) {
         const proposal = totalProposal(table.model, column, line.row, line.rows, label);
         if (proposal) proposals.push(proposal);
@@ -192,15 +200,24 @@ export function findMissingLinks(workbook: WorkbookModel, reading: JournalReadin
     for (const p of tAccountProposals(sheet, (title, side) => buildAccountLink(journal, title, side))) list.add(p);
     for (const balance of tAccountBalances(sheet)) {
       if (!isBlankCell(sheet.cells.get(balance.address))) continue;
-      list.add({
+      // The sums of an empty T-account are sums of nothing until both sides are linked: its
+      // balance is given back only when they are.
+      const { column, first, last } = balance.account;
+      let empty = true;
+      for (let r = first; r <= last && empty; r++) empty = isBlankCell(cellAt(sheet, column, r)) && isBlankCell(cellAt(sheet, column + 1, r));
+      const linked = !empty || [column, column + 1].every((c) => list.at(sheet.name, addressOf(c, first))?.formula !== undefined);
+      const proposal: LinkProposal = {
         sheet: sheet.name,
         address: balance.address,
         code: 'STUDENT_MISSING_LINK',
-        formula: balance.formula,
-        source: `${sheet.name}!${balance.formula.replace('-', ' − ')}`,
         message: `Mayor de ${balance.account.title.value.trim()}: falta el saldo (${balance.label}).`,
         suggestion: 'Restar las sumas de los dos lados del esquema de mayor; el saldo queda del lado que indica su renglón.',
-      });
+      };
+      if (linked) {
+        proposal.formula = balance.formula;
+        proposal.source = `${sheet.name}!${balance.formula.replace('-', ' − ')}`;
+      }
+      list.add(proposal);
     }
   }
 
@@ -220,7 +237,9 @@ export function findMissingLinks(workbook: WorkbookModel, reading: JournalReadin
     for (const p of blockProposals(block, link)) {
       if (sourced || p.code !== 'STUDENT_MISSING_LINK') list.add(p);
     }
-    for (const p of blockTotalProposals(block)) list.add(p);
+    // A total over blank cells that nothing will fill would read them as zeros.
+    const covered = (address: string) => !isBlankCell(block.model.cells.get(address)) || list.at(block.sheet, address) !== undefined;
+    for (const p of blockTotalProposals(block, covered)) list.add(p);
   }
   for (const p of journalTotalProposals(reading)) list.add(p);
 
