@@ -58,7 +58,7 @@ const CHECKS: Record<StudentCheckCode, { severity: Severity; suggestion: string 
   },
   STUDENT_STATEMENT_MISMATCH: {
     severity: 'error',
-    suggestion: 'Toma la cifra del saldo de la cuenta en la balanza, o vincúlala con una fórmula; no se reescribe tu cifra sin que lo confirmes.',
+    suggestion: 'Toma la cifra del saldo de la cuenta en la balanza o vincúlala con una fórmula a esa celda de la balanza.',
   },
   STUDENT_STATEMENT_SIGN: {
     severity: 'error',
@@ -341,6 +341,7 @@ function checkTypedFigures(block: AccountBlock, reading: JournalReading, closing
       figure.address,
       `${figure.account} · ${figure.side === 'debit' ? 'Debe' : 'Haber'}: ${money(figure.written)} ${where}; ${journal} ${money(total)} (${figure.source}).`,
       key === 'whole' ? figure.link : undefined,
+      key === 'whole' && figure.link !== undefined ? undefined : 'Corrige el importe; el diario no da una fórmula que lo reproduzca, así que no se propone ninguna.',
     );
   }
 }
