@@ -21,3 +21,9 @@ export function figureOf(cell: CellRecord | undefined): Decimal | undefined {
   const text = figureText(cell);
   return text === undefined ? undefined : new Decimal(text);
 }
+
+/** Amounts as the student reads them: thousands with commas, two decimals. */
+export function money(value: Decimal): string {
+  const [whole, cents] = value.abs().toFixed(2).split('.');
+  return `${value.isNegative() && !value.isZero() ? '-' : ''}${whole.replace(/\B(?=(\d{3})+(?!\d))/g, ',')}.${cents}`;
+}

@@ -3,7 +3,7 @@ import { cellPosition, columnLetters } from '../formulas/cellAddress';
 import type { CellRecord, SheetModel, WorkbookModel } from '../workbookModel';
 import type { AccountBlock } from './accountBlocks';
 import { addressOf, cellAt, isBlankCell } from './cellTests';
-import { figureOf } from './figures';
+import { figureOf, money } from './figures';
 import { labelReader, normalizeLabel, sheetRoles } from './labels';
 import { toCents } from './polizas';
 
@@ -21,11 +21,6 @@ export interface StatementFinding {
 
 /** Columns right of a label where its figure is looked for. */
 const FIGURE_COLUMNS = 6;
-
-const money = (value: Decimal) => {
-  const [whole, cents] = value.abs().toFixed(2).split('.');
-  return `${value.isNegative() && !value.isZero() ? '-' : ''}${whole.replace(/\B(?=(\d{3})+(?!\d))/g, ',')}.${cents}`;
-};
 
 /** The first cell right of a label, in its row, that shows a figure. */
 function figureBeside(sheet: SheetModel, column: number, row: number): { cell: CellRecord; value: Decimal } | undefined {

@@ -10,7 +10,9 @@ import type { JournalTable } from './journalBlocks';
 import { isTotalsLabel, normalizeLabel, sheetRoles, type Side } from './labels';
 import { findTAccounts, tAccountBalances } from './tAccounts';
 import { usualNature } from './natures';
-import { figureOf, figureText } from './figures';
+import { figureOf, figureText, money } from './figures';
+
+export { money };
 import { toCents } from './polizas';
 import { closingLines } from './closingEntries';
 import { checkStatements } from './statementChecks';
@@ -78,11 +80,6 @@ const CHECKS: Record<StudentCheckCode, { severity: Severity; suggestion: string 
   },
 };
 
-/** Amounts as the student reads them: thousands with commas, two decimals. */
-export function money(value: Decimal): string {
-  const [whole, cents] = value.abs().toFixed(2).split('.');
-  return `${value.isNegative() && !value.isZero() ? '-' : ''}${whole.replace(/\B(?=(\d{3})+(?!\d))/g, ',')}.${cents}`;
-}
 
 
 const isTyped = (cell: CellRecord | undefined): cell is CellRecord => cell !== undefined && cell.formula === undefined && figureText(cell) !== undefined;
