@@ -255,4 +255,54 @@ TEST(PracticeScreen, ARealFormPracticeShowsEachPlantedMistake) {
   EXPECT_EQ(second.report["screen"], "ok");
 }
 
+// A journal whose amounts are typed as text ("$ 18,415.47"): nothing is converted or linked
+// until the student says so; once confirmed, the texts become numbers and the trial balance is
+// linked to them in the real window.
+TEST(PracticeScreen, TextAmountsAreConvertedOnlyOnceConfirmed) {
+  const fs::path fixtures = test::home_dir() / "formas-reales";
+  test::write_web_fixtures("practice/testing/writeRealForms.ts", fixtures, 180s);
+  if (HasFatalFailure()) return;
+  const std::string axe = test::axe_scan_script(LEDGORA_WEB_DIST);
+  ASSERT_FALSE(axe.empty());
+  const fs::path shots = LEDGORA_SCREENSHOTS;
+  fs::create_directories(shots);
+  const json files = {{"texto", test::base64_of(fixtures / "07 Diario con importes de texto en pesos (con-cifras-borradas).xlsx")}};
+
+  auto run = test::run_probe(axe + "const files = " + files.dump() + ";\n" + test::kPageBasics + kHelpers + R"JS(
+    choose('practica', [{ name: 'Texto.xlsx', data: files.texto }]);
+    await until('la práctica en espera', () => button('Revisar mi práctica con este contexto'));
+    button('Revisar mi práctica con este contexto').click();
+    await until('la práctica abierta', () => heading('Texto.xlsx'));
+    await idle();
+    const card = () => [...document.querySelectorAll('.practice-confirm')].find((c) => text(c.querySelector('h3')) === '¿Convierto a números los importes escritos como texto en Diario?');
+    const asked = card() !== undefined;
+    const before = text(document.querySelector('.practice-summary h2'));
+    const problems = await serious();
+    const convert = [...card().querySelectorAll('button')].find((b) => text(b) === 'Convertir a números');
+    convert.click();
+    const applied = await noticed('Dato aplicado.');
+    await idle();
+    return { asked, before, problems, applied, gone: card() === undefined, after: /^\d+ cambios aplicados a tu Excel$/.test(text(document.querySelector('.practice-summary h2'))) };
+  )JS", {"--size", "1000x680", "--screen", (shots / "practica-importes-texto-ventana-1000x680.png").string(), "--timeout", "150"});
+  ASSERT_TRUE(run.exit.exited && run.exit.code == 0) << run.stderr_text;
+  EXPECT_EQ(run.report["script"], json({{"asked", true},
+                                        {"before", "Revisión lista"},
+                                        {"problems", json::array()},
+                                        {"applied", "Dato aplicado. La revisión y la copia ya están actualizadas."},
+                                        {"gone", true},
+                                        {"after", true}}))
+      << run.report.dump();
+  EXPECT_EQ(run.report["screen"], "ok");
+
+  auto wide = test::run_probe(axe + test::kPageBasics + kHelpers + R"JS(
+    const recent = await until('las recientes', () => [...document.querySelectorAll('.practice-recent')].find((r) => text(r.querySelector('.practice-recent-name')) === 'Texto.xlsx'));
+    recent.click();
+    await until('la práctica', () => heading('Texto.xlsx'));
+    return { balanza: heading('¿Convierto a números los importes escritos como texto en Balanza?') !== undefined, problems: await serious() };
+  )JS", {"--size", "1440x940", "--screen", (shots / "practica-importes-texto-ventana-1440x940.png").string(), "--timeout", "60"});
+  ASSERT_TRUE(wide.exit.exited && wide.exit.code == 0) << wide.stderr_text;
+  EXPECT_EQ(wide.report["script"], json({{"balanza", true}, {"problems", json::array()}})) << wide.report.dump();
+  EXPECT_EQ(wide.report["screen"], "ok");
+}
+
 }  // namespace ledgora

@@ -132,11 +132,14 @@ export function setupPracticeArea(isInsideExcel: () => boolean): { refresh: () =
     }
     const row = document.createElement('div');
     row.className = 'button-row';
-    for (const [answer, style] of [[ACCEPT_PROPOSAL, 'button primary'], [DECLINE_PROPOSAL, 'button']] as const) {
+    for (const [answer, style, label] of [
+      [ACCEPT_PROPOSAL, 'button primary', question.labels?.accept],
+      [DECLINE_PROPOSAL, 'button', question.labels?.decline],
+    ] as const) {
       const button = document.createElement('button');
       button.type = 'button';
       button.className = style;
-      button.textContent = answer;
+      button.textContent = label ?? answer;
       button.addEventListener('click', () => void answerQuestion(question.id, answer));
       row.append(button);
     }

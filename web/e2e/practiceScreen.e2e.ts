@@ -404,3 +404,33 @@ test('una práctica con créditos sangrados y errores sembrados: cada error a la
   expectEqual(await seriousAccessibilityProblems(page), [], 'sin problemas graves');
   await screenshots(page, screenshotDir, 'practica-formas-reales');
 });
+
+test('una práctica con importes escritos como texto: se convierten a números solo cuando el alumno lo confirma', async ({ page, baseUrl, screenshotDir }) => {
+  page.setDefaultTimeout(60_000);
+  const form = realForms().find((f) => f.name.startsWith('Diario con importes de texto'))!;
+  await page.goto(baseUrl);
+  await page.getByRole('button', { name: 'Subir mi práctica' }).waitFor();
+  await dropFiles(page, [{ name: 'Importes de texto.xlsx', bytes: writeBook(form.erased) }]);
+  await page.getByRole('button', { name: 'Revisar mi práctica con este contexto' }).click();
+  await page.getByRole('heading', { name: 'Importes de texto.xlsx', level: 1 }).waitFor();
+
+  const diario = page.getByRole('listitem', { name: '¿Convierto a números los importes escritos como texto en Diario?' });
+  await diario.getByText(/«\$ 18,415\.47» queda como 18,415\.47/).waitFor();
+  await page.getByRole('listitem', { name: '¿Convierto a números los importes escritos como texto en Balanza?' }).waitFor();
+  expectEqual(await page.getByRole('heading', { name: /cambios? aplicados? a tu Excel/ }).count(), 0, 'nada se escribe sin confirmar');
+  expectEqual(await seriousAccessibilityProblems(page), [], 'sin problemas graves');
+  await screenshots(page, screenshotDir, 'practica-importes-texto');
+
+  // From the keyboard: the button takes the focus and Enter confirms.
+  await diario.getByRole('button', { name: 'Convertir a números' }).focus();
+  await page.keyboard.press('Enter');
+  await notice(page, 'Dato aplicado. La revisión y la copia ya están actualizadas.');
+  await page.getByRole('heading', { name: /^\d+ cambios aplicados a tu Excel$/ }).waitFor();
+  expectEqual(await diario.count(), 0, 'la pregunta del diario ya no se hace');
+
+  const balanza = page.getByRole('listitem', { name: '¿Convierto a números los importes escritos como texto en Balanza?' });
+  await balanza.getByRole('button', { name: 'Conservar como texto' }).click();
+  await notice(page, 'Se conservaron tus importes como texto. La revisión y la copia ya están actualizadas.');
+  expectEqual(await page.getByRole('heading', { name: /¿Convierto a números/ }).count(), 0, 'no quedan preguntas de conversión');
+  await screenshots(page, screenshotDir, 'practica-importes-texto-convertidos');
+});

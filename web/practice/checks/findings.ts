@@ -33,6 +33,8 @@ export interface Finding {
   replacement?: string;
   /** A formula offered for the user's confirmation: never written unasked. */
   proposal?: string;
+  /** Amounts typed as text and the numbers they become, offered for the user's confirmation. */
+  conversion?: readonly { address: string; text: string; value: string }[];
 }
 
 /** The sheet a corrected copy carries its report on; never reviewed as part of the workbook. */

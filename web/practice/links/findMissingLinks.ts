@@ -9,7 +9,7 @@ import type { JournalBlock, JournalTable } from './journalBlocks';
 import type { JournalRow } from './journalRows';
 import { pólizasOf } from './polizas';
 import { tableTotalsRow, takenBeforeClosing, totalFormula } from './studentFigures';
-import { buildAccountLink, indexJournal, type JournalIndex } from './accountLink';
+import { absentAccountLink, buildAccountLink, indexJournal, type JournalIndex } from './accountLink';
 import { blockProposals } from './blockLinks';
 import { contains, createCellRanges, referenceRectangle, type CellRanges } from './cellRanges';
 import { createInsertionCheck } from './insertionCheck';
@@ -87,6 +87,51 @@ function movedBy(closing: ReadonlySet<JournalRow>, name: string, code: string | 
     if (wantedCode !== '' && row.code !== undefined && normalizeLabel(row.code.value) === wantedCode) return true;
   }
   return false;
+}
+
+/**
+ * The journal without its closing entries, when they are its last lines: the table that holds
+ * them ends just above the first, so that a sum over it cannot take them. Nothing when a
+ * closing line is followed by any other.
+ */
+function linesBeforeClosing(journal: JournalIndex, closing: ReadonlySet<JournalRow>): JournalIndex | undefined {
+  const rows = journal.rows;
+  const cut = rows.findIndex((row) => closing.has(row));
+  if (cut <= 0 || rows.slice(cut).some((row) => !closing.has(row))) return undefined;
+  const first = rows[cut];
+  const table = first.journal.table;
+  if (rows.slice(cut).some((row) => row.journal.table !== table)) return undefined;
+  const end = first.row - 1;
+  const shortened: JournalTable = { ...table, end };
+  const blocks = new Map<JournalBlock, JournalBlock>();
+  const kept = rows.slice(0, cut).map((row) => {
+    if (row.journal.table !== table) return row;
+    let block = blocks.get(row.journal);
+    if (!block) blocks.set(row.journal, (block = { ...row.journal, table: shortened, end: Math.min(row.journal.end, end) }));
+    return { ...row, journal: block };
+  });
+  return indexJournal(kept, journal.strays);
+}
+
+/**
+ * For a table that writes each account's opening beside its movements, whether a journal line
+ * belongs to one of the table's accounts, by name or code: an account the journal never names
+ * then provably did not move, and its balance is its opening. Elsewhere a blank row may stand
+ * for an account whose opening the journal left out, so no such proof is offered.
+ */
+function absenceProof(block: AccountBlock): ((row: JournalRow) => boolean) | undefined {
+  const opening = block.openingDebit !== undefined || block.openingCredit !== undefined || block.openingNet !== undefined;
+  if (!opening || block.movementDebit === undefined || block.movementCredit === undefined || block.ambiguous || block.adjustmentScope) return undefined;
+  const names = new Set<string>();
+  const codes = new Set<string>();
+  for (let row = block.start; row <= block.end; row++) {
+    const account = cellAt(block.model, block.account, row);
+    if (!isAccountNameCell(account)) continue;
+    names.add(normalizeLabel(account.value));
+    const code = block.code === undefined ? '' : normalizeLabel(cellAt(block.model, block.code, row)?.value ?? '');
+    if (code !== '') codes.add(code);
+  }
+  return (row) => names.has(normalizeLabel(row.account.value)) || (row.code !== undefined && codes.has(normalizeLabel(row.code.value)));
 }
 
 /** Blank cells of a totals line: the sum of the lines above it, when every one of them reads as a figure. */
@@ -232,8 +277,13 @@ export function findMissingLinks(workbook: WorkbookModel, reading: JournalReadin
     const exercise = exerciseReading(reading, blocks, block);
     const closing = closingLines(exercise);
     const beforeClosing = block.trialBalance && closing.size > 0 ? takenBeforeClosing(block, exercise, closing) : false;
-    const link = (name: string, side: Side, code: string | undefined) =>
-      beforeClosing !== false && movedBy(closing, name, code) ? undefined : buildAccountLink(exercise.journal, name, side, code);
+    const listed = absenceProof(block);
+    // Before the closing entries, an account they move adds only the lines above them.
+    const open = beforeClosing === true ? linesBeforeClosing(exercise.journal, closing) : undefined;
+    const link = (name: string, side: Side, code: string | undefined) => {
+      if (beforeClosing !== false && movedBy(closing, name, code)) return open && buildAccountLink(open, name, side, code);
+      return buildAccountLink(exercise.journal, name, side, code) ?? (listed && absentAccountLink(exercise.journal, name, side, code, listed));
+    };
     for (const p of blockProposals(block, link)) {
       if (sourced || p.code !== 'STUDENT_MISSING_LINK') list.add(p);
     }
@@ -245,9 +295,11 @@ export function findMissingLinks(workbook: WorkbookModel, reading: JournalReadin
 
   const journalNames = new Set(journal.rows.map((row) => normalizeLabel(row.account.value)));
   const lines = trialBalanceLines(blocks);
+  // Statements read the trial balance; after closing entries its result accounts are zero.
+  const closed = closingLines(reading).size > 0;
   for (const sheet of workbook.sheets) {
     if (!sheetRoles(sheet.name).statement) continue;
-    for (const p of statementProposals(sheet, journalNames, lines, list, ranges.findSheet)) list.add(p);
+    for (const p of statementProposals(sheet, journalNames, lines, list, ranges.findSheet, closed)) list.add(p);
   }
 
   const canInsert = createInsertionCheck(workbook, ranges);

@@ -15,4 +15,5 @@ export { createCellRanges, type CellRanges } from './cellRanges';
 export { reachesCell } from './reachesCell';
 export { linkCoefficient } from './linkCoefficient';
 export { checkStudentFigures, money, type StudentCheckCode } from './studentFigures';
+export { textAmountFindings, TEXT_AMOUNTS, type TextAmountCell } from './textAmounts';
 export { accountNature } from './natures';

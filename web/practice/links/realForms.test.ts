@@ -36,14 +36,13 @@ describe.skipIf(!hasLibreOffice)('the practice review on real forms, copies reca
     expect(scores.flatMap((s) => s.falseAlarms.elsewhere.map((f) => `${s.name}: ${f}`))).toEqual([]);
   });
 
-  // The aim is nine in ten. What is not given back is asked for, never guessed: sums over a
-  // journal whose amounts are typed as text (a formula would leave them out), accounts the
-  // closing entries move in a trial balance that does not show whether it was taken before
-  // them, accounts with no line in the journal, and statements without Debe/Haber headings.
-  // This floor keeps what is reached today from slipping back.
-  it('gives back at least 82% of the erased derived figures', () => {
-    const [givenBack, erased] = totalsOf(scores).erased;
-    expect(givenBack / erased).toBeGreaterThanOrEqual(0.82);
+  // 89.9 % are given back as they come. The rest lie in journals whose amounts are typed as
+  // text: no formula adds a text, so those figures wait until the student confirms turning the
+  // texts into numbers, and with that one answer every figure comes back.
+  it('gives back about nine in ten erased derived figures, and all of them once text amounts are confirmed', () => {
+    const { erased, afterConfirming } = totalsOf(scores);
+    expect(erased[0] / erased[1]).toBeGreaterThanOrEqual(0.895);
+    expect(afterConfirming[0] / afterConfirming[1]).toBeGreaterThanOrEqual(0.98);
   });
 
   it('writes no cell whose recalculated amount is not the truth', () => {

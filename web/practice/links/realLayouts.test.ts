@@ -169,10 +169,16 @@ describe('a trial balance taken before the closing entries', () => {
     ]);
   });
 
-  it('gets no link for an account the closing entries move: the whole journal would give the wrong figure', () => {
-    const links = formulas({ Diario: journal, Balanza: balanza(['Ventas']) });
-    expect(links['Balanza!B6']).toBeNull();
-    expect(links['Balanza!C6']).toBeNull();
+  it('links an account the closing entries move to the lines above them only', () => {
+    const before = { 'Balanza!B6': `SUMIF('Diario'!$A$5:$A$10,"Ventas",'Diario'!$B$5:$B$10)`, 'Balanza!C6': `SUMIF('Diario'!$A$5:$A$10,"Ventas",'Diario'!$C$5:$C$10)` };
+    // Told by the other rows' figures, or by the title when no figure is left to tell.
+    expect(formulas({ Diario: journal, Balanza: balanza(['Ventas']) })).toMatchObject(before);
+    const titled = table({ 1: ['Balanza de comprobación antes del cierre'], 3: [null, 'Movimientos', null, 'Saldos'], 4: ['Cuenta', 'Debe', 'Haber', 'Deudor', 'Acreedor'], 5: ['Caja'], 6: ['Ventas'], 7: ['Gastos de venta'] });
+    expect(formulas({ Diario: journal, Balanza: titled })).toMatchObject(before);
+    // A trial balance that says nothing of the closing gets no link for those accounts.
+    const untold = formulas({ Diario: journal, Balanza: table({ 4: ['Cuenta', 'Debe', 'Haber'], 5: ['Caja'], 6: ['Ventas'] }) });
+    expect(untold['Balanza!B6']).toBeNull();
+    expect(untold['Balanza!C6']).toBeNull();
   });
 });
 
@@ -206,5 +212,48 @@ describe('statements against their labels and the trial balance', () => {
   it('names a balance sheet whose sides differ', () => {
     const balance = table({ 3: ['Caja', 700], 4: ['Total activo', 700], 6: ['Capital social', 600], 7: ['Total pasivo y capital', 600] });
     expect(codes({ Diario: journal, Balanza: balanza, 'Balance general': balance })).toEqual(['STUDENT_STATEMENT_MISMATCH Balance general!B7']);
+  });
+});
+
+describe('figures proved without a line of their own', () => {
+  const journal = table({ 4: ['Cuenta', 'Debe', 'Haber'], 5: ['Bancos', 1000], 6: ['Ventas', null, 1000], 8: ['Gastos de venta', 300], 9: ['Bancos', null, 300] });
+
+  it('gives an account the journal never names its opening as balance, only where the table writes openings', () => {
+    const withOpening = table({ 4: ['Cuenta', 'Saldo inicial', 'Cargos', 'Abonos', 'Saldo final'], 5: ['Caja', 500], 6: ['Bancos', 0], 7: ['Ventas', 0], 8: ['Gastos de venta', 0] });
+    expect(formulas({ Diario: journal, Balanza: withOpening })).toMatchObject({
+      'Balanza!C5': `SUMIF('Diario'!$A$5:$A$9,"Caja",'Diario'!$B$5:$B$9)`,
+      'Balanza!D5': `SUMIF('Diario'!$A$5:$A$9,"Caja",'Diario'!$C$5:$C$9)`,
+      'Balanza!E5': 'B5+C5-D5',
+    });
+    // A journal line no row of the table takes (Clientes) leaves the absence unproved.
+    const short = table({ 4: ['Cuenta', 'Saldo inicial', 'Cargos', 'Abonos', 'Saldo final'], 5: ['Caja', 500], 6: ['Bancos', 0], 7: ['Ventas', 0] });
+    expect(formulas({ Diario: journal, Balanza: short })['Balanza!C5']).toBeNull();
+    // Without openings, a blank row may be an account whose opening the journal left out.
+    const noOpening = table({ 3: [null, 'Movimientos', null, 'Saldos'], 4: ['Cuenta', 'Debe', 'Haber', 'Deudor', 'Acreedor'], 5: ['Caja'], 6: ['Bancos'], 7: ['Ventas'], 8: ['Gastos de venta'] });
+    expect(formulas({ Diario: journal, Balanza: noOpening })['Balanza!B5']).toBeNull();
+  });
+
+  it('links a statement line without Debe/Haber headings where its subtotals take it, with their sign', () => {
+    const balanza = table({
+      3: [null, 'Movimientos', null, 'Saldos'],
+      4: ['Cuenta', 'Debe', 'Haber', 'Deudor', 'Acreedor'],
+      5: ['Bancos', 1000, 300, 700, 0],
+      6: ['Ventas', 0, 1000, 0, 1000],
+      7: ['Gastos de venta', 300, 0, 300, 0],
+    });
+    const estado = table({ 1: ['Estado de resultados'], 3: ['Ventas'], 4: ['Gastos de venta'], 5: ['Utilidad de operación', sum('B3-B4', 0)] });
+    const links = formulas({ Diario: journal, Balanza: balanza, 'Estado de resultados': estado });
+    expect(links['Estado de resultados!B3']).toBe(`'Balanza'!E6-'Balanza'!D6`);
+    expect(links['Estado de resultados!B4']).toBe(`'Balanza'!D7-'Balanza'!E7`);
+    // A contra account added to the assets shows negative; subtracted, positive.
+    const depreciation = table({ 3: [null, 'Movimientos', null, 'Saldos'], 4: ['Cuenta', 'Debe', 'Haber', 'Deudor', 'Acreedor'], 5: ['Equipo', 900, 0, 900, 0], 6: ['Depreciación acumulada', 0, 90, 0, 90], 7: ['Capital', 0, 810, 0, 810] });
+    const equipment = table({ 4: ['Cuenta', 'Debe', 'Haber'], 5: ['Equipo', 900], 6: ['Depreciación acumulada', null, 90], 7: ['Capital', null, 810] });
+    for (const [total, expected] of [
+      ['B3+B4', `'Balanza'!D6-'Balanza'!E6`],
+      ['B3-B4', `'Balanza'!E6-'Balanza'!D6`],
+    ]) {
+      const position = table({ 1: ['Balance general'], 3: ['Equipo'], 4: ['Depreciación acumulada'], 5: ['Total activo', sum(total, 0)] });
+      expect(formulas({ Diario: equipment, Balanza: depreciation, 'Balance general': position })['Balance general!B4']).toBe(expected);
+    }
   });
 });

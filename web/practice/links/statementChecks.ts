@@ -46,7 +46,7 @@ function lineBalance(block: AccountBlock, row: number): Decimal | undefined {
 }
 
 /** The row's label: the first text left of a cell in its row. */
-function rowLabel(sheet: SheetModel, column: number, row: number): string {
+export function rowLabel(sheet: SheetModel, column: number, row: number): string {
   for (let c = 1; c < column; c++) {
     const cell = cellAt(sheet, c, row);
     if (cell !== undefined && cell.formula === undefined && /\p{L}/u.test(cell.value)) return cell.value.trim();
@@ -77,7 +77,7 @@ interface Term {
 const TOKEN = /\s*([+-])?\s*(?:SUM\(\s*([A-Z]+\d+)\s*:\s*([A-Z]+\d+)\s*\)|([A-Z]+\d+))\s*/iy;
 
 /** A formula that only adds and subtracts cells of its own sheet, as signed cells; nothing for any other. */
-function signedCells(formula: string): Term[] | undefined {
+export function signedCells(formula: string): Term[] | undefined {
   const text = formula.replace(/^=/, '').replace(/\$/g, '').trim();
   const terms: Term[] = [];
   TOKEN.lastIndex = 0;

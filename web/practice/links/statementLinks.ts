@@ -7,6 +7,8 @@ import { addressOf, cellAt, isBlankCell } from './cellTests';
 import { normalizeLabel, sideHeader, type Side } from './labels';
 import { LINK_TEXTS, statementCellText, type LinkProposal } from './linkProposal';
 import type { ProposalList } from './proposalList';
+import { usualNature } from './natures';
+import { rowLabel, signedCells } from './statementChecks';
 
 const HEADER_COLUMNS = 6;
 const HEADER_ROWS = 12;
@@ -71,17 +73,28 @@ export function statementProposals(
   lines: ReadonlyMap<string, TrialBalanceLine[]>,
   earlier: ProposalList,
   findSheet: (name: string) => SheetModel | undefined,
+  closed = false,
 ): LinkProposal[] {
   const proposals: LinkProposal[] = [];
   let blanks = 0;
   let accountLines = 0;
+  let terms: StatementTerms | undefined;
   for (const cell of sheet.cells.values()) {
     if (cell.formula !== undefined || isBlankCell(cell)) continue;
     const name = normalizeLabel(cell.value);
     if (!journalNames.has(name)) continue;
     if (lines.has(name)) accountLines++;
     const { column, row } = cellPosition(cell.address);
-    for (const header of sideColumns(sheet, column, row)) {
+    const headers = sideColumns(sheet, column, row);
+    if (headers.length === 0) {
+      const line = unheadedLine(sheet, column, row, (terms ??= statementTerms(sheet)), lines.get(name) ?? [], earlier, closed);
+      if (line) {
+        blanks++;
+        proposals.push({ sheet: sheet.name, address: line.address, code: 'STUDENT_MISSING_LINK', ...statementCellText(cell.value), ...(line.formula ? { formula: line.formula, source: line.source } : {}) });
+      }
+      continue;
+    }
+    for (const header of headers) {
       if (!isBlankCell(cellAt(sheet, header.column, row))) continue;
       blanks++;
       const proposal: LinkProposal = {
@@ -111,4 +124,102 @@ export function statementProposals(
     proposals.push({ sheet: sheet.name, address: '', code: 'STUDENT_REPORT_LAYOUT', ...LINK_TEXTS.statementWithoutLinks });
   }
   return proposals;
+}
+
+/** The sheet's formulas that add and subtract its own cells, by the cells they take. */
+interface StatementTerms {
+  /** For each cell taken, the formula cells taking it and the sign they give it. */
+  takenBy: Map<string, { formula: string; sign: 1 | -1 }[]>;
+  terms: Map<string, { sign: 1 | -1; address: string }[]>;
+  orientation: Map<string, Side | null>;
+}
+
+function statementTerms(sheet: SheetModel): StatementTerms {
+  const takenBy = new Map<string, { formula: string; sign: 1 | -1 }[]>();
+  const terms = new Map<string, { sign: 1 | -1; address: string }[]>();
+  for (const cell of sheet.cells.values()) {
+    if (!cell.formula) continue;
+    const signed = signedCells(cell.formula);
+    if (!signed) continue;
+    terms.set(cell.address, signed);
+    for (const term of signed) {
+      const list = takenBy.get(term.address);
+      if (list) list.push({ formula: cell.address, sign: term.sign });
+      else takenBy.set(term.address, [{ formula: cell.address, sign: term.sign }]);
+    }
+  }
+  return { takenBy, terms, orientation: new Map() };
+}
+
+/**
+ * The side a subtotal reads its figures from: that of the first figure it adds, an account line
+ * (by the account's usual nature) or another subtotal. Ventas − Costo reads credits; Caja +
+ * Bancos + … reads debits.
+ */
+function orientationOf(sheet: SheetModel, formula: string, found: StatementTerms, depth = 0): Side | undefined {
+  if (found.orientation.has(formula)) return found.orientation.get(formula) ?? undefined;
+  found.orientation.set(formula, null);
+  let side: Side | undefined;
+  const first = found.terms.get(formula)?.find((term) => term.sign === 1);
+  if (first && depth < 20) {
+    if (found.terms.has(first.address)) side = orientationOf(sheet, first.address, found, depth + 1);
+    else {
+      const { column, row } = cellPosition(first.address);
+      side = usualNature(rowLabel(sheet, column, row));
+    }
+  }
+  found.orientation.set(formula, side ?? null);
+  return side;
+}
+
+/**
+ * The blank figure of an account line in a statement without Debe/Haber headings, when the
+ * statement's own subtotals say where it goes and with which sign: the one blank cell of the
+ * row that they add or subtract. A subtotal that reads credits (Ventas − Costo) takes Ventas as
+ * its credit balance and the Costo it subtracts as its debit balance; one that reads debits
+ * (the assets) takes a contra account it adds as a negative figure. Every subtotal taking the
+ * cell must agree. The figure is the trial balance's, so a closed journal gives none.
+ */
+function unheadedLine(
+  sheet: SheetModel,
+  column: number,
+  row: number,
+  found: StatementTerms,
+  candidates: readonly TrialBalanceLine[],
+  earlier: ProposalList,
+  closed: boolean,
+): { address: string; formula?: string; source?: string } | undefined {
+  let address: string | undefined;
+  for (let c = column + 1; c <= column + HEADER_COLUMNS; c++) {
+    const here = addressOf(c, row);
+    if (!isBlankCell(cellAt(sheet, c, row))) return undefined;
+    if (!found.takenBy.has(here)) continue;
+    if (address !== undefined) return undefined;
+    address = here;
+  }
+  if (address === undefined) return undefined;
+  const result: { address: string; formula?: string; source?: string } = { address };
+  if (closed || candidates.length !== 1) return result;
+  let debitPositive: boolean | undefined;
+  for (const { formula, sign } of found.takenBy.get(address)!) {
+    const side = orientationOf(sheet, formula, found);
+    if (side === undefined) return result;
+    const reading = (sign === 1) === (side === 'debit');
+    if (debitPositive !== undefined && debitPositive !== reading) return result;
+    debitPositive = reading;
+  }
+  const { block, row: tbRow } = candidates[0];
+  const filled = (c: number) => {
+    const at = addressOf(c, tbRow);
+    return !isBlankCell(cellAt(block.model, c, tbRow)) || earlier.at(block.sheet, at)?.formula !== undefined;
+  };
+  const ref = (c: number) => `${quotedSheet(block.sheet)}!${addressOf(c, tbRow)}`;
+  const plain = (c: number) => `${block.sheet}!${addressOf(c, tbRow)}`;
+  if (block.balanceDebit !== undefined && block.balanceCredit !== undefined) {
+    if (!filled(block.balanceDebit) || !filled(block.balanceCredit)) return result;
+    const [plus, minus] = debitPositive ? [block.balanceDebit, block.balanceCredit] : [block.balanceCredit, block.balanceDebit];
+    result.formula = `${ref(plus)}-${ref(minus)}`;
+    result.source = `${plain(plus)} − ${plain(minus)}`;
+  }
+  return result;
 }

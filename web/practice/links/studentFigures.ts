@@ -369,7 +369,32 @@ export function takenBeforeClosing(block: AccountBlock, reading: JournalReading,
       if (toCents(all).equals(written)) whole++;
     }
   }
-  return before === whole ? undefined : before > whole;
+  return before === whole ? closingStageTitled(block) : before > whole;
+}
+
+const BEFORE_CLOSING = /(?:^| )(?:antes del? (?:los asientos de )?cierre|previa al cierre|pre ?cierre)(?: |$)/;
+const AFTER_CLOSING = /(?:^| )(?:despues del? (?:los asientos de )?cierre|posterior al cierre|post ?cierre)(?: |$)/;
+const TITLE_ROWS = 6;
+const TITLE_COLUMNS = 20;
+
+/**
+ * What a trial balance's own title says of the closing entries ("Balanza de comprobación antes
+ * del cierre"): the rows above its header, and its sheet's name. Nothing when it says nothing.
+ */
+function closingStageTitled(block: AccountBlock): boolean | undefined {
+  const texts = [block.sheet];
+  for (let row = Math.max(1, block.accountHeaderRow - TITLE_ROWS); row < Math.min(block.row, block.accountHeaderRow); row++) {
+    for (let column = 1; column <= TITLE_COLUMNS; column++) {
+      const cell = cellAt(block.model, column, row);
+      if (cell !== undefined && cell.formula === undefined) texts.push(cell.value);
+    }
+  }
+  for (const text of texts) {
+    const label = normalizeLabel(text);
+    if (BEFORE_CLOSING.test(label)) return true;
+    if (AFTER_CLOSING.test(label)) return false;
+  }
+  return undefined;
 }
 
 /** The balance typed under a T-account ("S.D. 1,500") against the difference of its totals. */

@@ -227,3 +227,19 @@ export function writeCellText(sheet: SheetModel, address: string, text: string):
   }
   placeCell(sheet, { address, value: text, type: 'inlineStr' });
 }
+
+/** Rewrites an existing cell as a plain number; its style and other attributes stay. */
+export function writeCellNumber(sheet: SheetModel, address: string, value: string): void {
+  const data = sheetDataOf(sheet);
+  const element = findCellElement(sheet.xml, data, address);
+  const p = data.prefix;
+  const number = `<${p}v>${escapeXml(value)}</${p}v>`;
+  if (!element) {
+    insertCell(sheet, address, `<${p}c r="${address}">${number}</${p}c>`);
+  } else {
+    const attributes = withoutAttribute(element.attributes, 't');
+    const rest = element.selfClosing ? '' : contentWithout(sheet.xml.slice(element.openEnd, element.closeStart), p, VALUE_ELEMENTS);
+    sheet.xml = splice(sheet.xml, element.start, element.end, `<${p}c${attributes}>${number}${rest}</${p}c>`);
+  }
+  placeCell(sheet, { address, value, type: 'n' });
+}

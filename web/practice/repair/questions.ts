@@ -16,6 +16,12 @@ export interface Question {
   kind?: 'confirm';
   /** The formula a confirm question offers. */
   proposal?: string;
+  /**
+   * The words on a confirm question's two buttons, when they are not the formula's. The answer
+   * stored is still ACCEPT_PROPOSAL or DECLINE_PROPOSAL, so that every screen and the chat
+   * read answers one way.
+   */
+  labels?: { accept: string; decline: string };
 }
 
 /** The answer stored when the user accepts an offered formula. */
@@ -33,10 +39,13 @@ const YEAR_EXPLANATION =
 
 const PROPOSAL_NOT_WRITTEN = ' La fórmula aceptada no pudo escribirse: produciría un ciclo o leería un error. Corrige la cifra a mano.';
 
+/** The buttons of a question about amounts typed as text. */
+export const CONVERSION_LABELS = { accept: 'Convertir a números', decline: 'Conservar como texto' } as const;
+
 export const acceptsProposal = (answers: Answers, id: string) => answers[id]?.trim() === ACCEPT_PROPOSAL;
 export const declinesProposal = (answers: Answers, id: string) => answers[id]?.trim() === DECLINE_PROPOSAL;
 
-const YES = /^(?:si|ok|vale|de acuerdo|acepto|aceptar|aceptada?|confirmo|confirmar|confirmada?|usar?(?: la)?(?: formula)?(?: propuesta)?|reemplaza(?:r|la)?|corrige(?:la)?|cambia(?:r|la)?)(?:[\s,.!]|$)/;
+const YES = /^(?:si|ok|vale|de acuerdo|acepto|aceptar|aceptada?|confirmo|confirmar|confirmada?|usar?(?: la)?(?: formula)?(?: propuesta)?|reemplaza(?:r|la)?|corrige(?:la)?|cambia(?:r|la)?|convierte(?:los)?|convertir(?:los)?)(?:[\s,.!]|$)/;
 const NO = /^(?:no(?!\s+(?:se|lo se|estoy|entiendo)(?:[\s,.!]|$))|conservar|conserva|conservo|mantener|manten|mantengo|dejar|deja|dejala|mi cifra)(?:[\s,.!]|$)/;
 
 /**
@@ -74,7 +83,18 @@ function brokenOnce(formula: string | undefined): boolean {
 export function buildQuestions(pending: readonly Finding[], answers: Answers, isHeaderCell: (sheet: string, cell: string) => boolean): Question[] {
   const questions: Question[] = [];
   for (const finding of pending) {
-    if (finding.proposal !== undefined) {
+    if (finding.conversion !== undefined) {
+      if (declinesProposal(answers, finding.id)) continue;
+      const cells = finding.conversion.length === 1 ? 'la celda' : `las ${finding.conversion.length} celdas`;
+      questions.push({
+        id: finding.id,
+        title: `¿Convierto a números los importes escritos como texto en ${finding.sheet}?`,
+        explanation: `${finding.message} ${finding.suggestion} Se convierten ${cells} solo si lo confirmas; después se enlazan como las demás cifras.`,
+        placeholder: '',
+        kind: 'confirm',
+        labels: CONVERSION_LABELS,
+      });
+    } else if (finding.proposal !== undefined) {
       if (declinesProposal(answers, finding.id)) continue;
       questions.push({
         id: finding.id,

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { REVIEW_SHEET } from '../checks/findings';
 import { readWorkbook } from '../reader/readWorkbook';
-import { ACCEPT_PROPOSAL, DECLINE_PROPOSAL } from './questions';
+import { ACCEPT_PROPOSAL, CONVERSION_LABELS, DECLINE_PROPOSAL } from './questions';
 import { reviewPractice } from './reviewPractice';
 import { bancosPractice, diario, mayor, practice } from './testing/practiceFixtures';
 import { packageParts, zipParts } from '../testing/workbookFixture';
@@ -189,6 +189,44 @@ describe('the practice review', () => {
     expect(formulas(result.data, 'Mayor').B7).toBeUndefined();
     expect(result.connections).toEqual([]);
     expect(result.questions[0].explanation).toMatch(/ La respuesta anterior no identifica una referencia válida o produciría un ciclo\.$/);
+  });
+
+  describe('a journal whose amounts are typed as text', () => {
+    const typed = () => practice({ Diario: diario([['Bancos'], ['Capital']], { B5: '$ 1,000.00', C6: '1.000,00' }), Mayor: mayor(['Bancos', 'Capital']) });
+    const id = 'TEXT_AMOUNTS:Diario:B5';
+    const cell = (data: Uint8Array, address: string) => readWorkbook(data).sheets.find((s) => s.name === 'Diario')!.cells.get(address);
+
+    it('asks once per table before turning its texts into numbers, and links nothing meanwhile', async () => {
+      const result = await reviewPractice(typed(), 'texto.xlsx', {});
+      expect(result.changes).toEqual([]);
+      expect(formulas(result.data, 'Mayor')).toEqual({});
+      expect(result.questions.filter((q) => q.kind === 'confirm')).toEqual([
+        expect.objectContaining({ id, kind: 'confirm', title: '¿Convierto a números los importes escritos como texto en Diario?', labels: CONVERSION_LABELS }),
+      ]);
+      expect(result.pending.find((p) => p.id === id)?.message).toBe('En Diario!B5:C6 2 importes están escritos como texto (por ejemplo «$ 1,000.00»): Excel no los suma y no pueden enlazarse con fórmulas.');
+      expect(cell(result.data, 'B5')).toMatchObject({ value: '$ 1,000.00' });
+    });
+
+    it('converts them once confirmed and then links the ledger to them', async () => {
+      const result = await reviewPractice(typed(), 'texto.xlsx', { [id]: ACCEPT_PROPOSAL });
+      expect([cell(result.data, 'B5'), cell(result.data, 'C6')].map((c) => [c?.value, c?.type])).toEqual([
+        ['1000.00', 'n'],
+        ['1000.00', 'n'],
+      ]);
+      expect(result.changes.filter((c) => c.code === 'TEXT_AMOUNTS').map((c) => [c.cell, c.original, c.replacement])).toEqual([
+        ['B5', '$ 1,000.00', '1000.00'],
+        ['C6', '1.000,00', '1000.00'],
+      ]);
+      expect(formulas(result.data, 'Mayor')).toMatchObject({ B7: `SUMIF('Diario'!$A$5:$A$6,"Bancos",'Diario'!$B$5:$B$6)`, C8: `SUMIF('Diario'!$A$5:$A$6,"Capital",'Diario'!$C$5:$C$6)` });
+      expect(result.questions).toEqual([]);
+    });
+
+    it('keeps the texts once declined and does not ask again', async () => {
+      const result = await reviewPractice(typed(), 'texto.xlsx', { [id]: DECLINE_PROPOSAL });
+      expect(result.changes).toEqual([]);
+      expect(result.questions.filter((q) => q.kind === 'confirm')).toEqual([]);
+      expect(result.pending.map((p) => p.id)).toContain(id);
+    });
   });
 
   it('replaces the one deleted reference of a formula with the answer', async () => {

@@ -2,11 +2,11 @@ import { cellKey, cellPosition } from '../formulas/cellAddress';
 import { checkWorkbook, reviewStats, type WorkbookReview } from '../checks/checkWorkbook';
 import { REVIEW_SHEET, type Finding } from '../checks/findings';
 import { brokenReferenceSpans } from '../formulas/formulaText';
-import { canInsertFormula, checkStudentFigures, findJournalBlocks, findMissingLinks, isBlankCell, isHeaderCell, linkFinding, readJournal, type JournalBlock, type LinkProposal } from '../links';
+import { canInsertFormula, checkStudentFigures, findJournalBlocks, findMissingLinks, isBlankCell, isHeaderCell, linkFinding, readJournal, textAmountFindings, type JournalBlock, type JournalReading, type LinkProposal } from '../links';
 import { readWorkbook } from '../reader/readWorkbook';
 import type { WorkbookModel } from '../workbookModel';
 import { readAnswerReference } from './answerReference';
-import { writeCellFormula, writeCellText } from './cellEdits';
+import { writeCellFormula, writeCellNumber, writeCellText } from './cellEdits';
 import { finishPackage, packageSource } from './finishPackage';
 import type { Connection } from './practiceRecord';
 import { checkCopy, type CopyVerdict } from './copyCheck';
@@ -23,6 +23,7 @@ export interface PracticeReviewResult extends RepairResult {
 }
 
 const CONFIRMED_PROPOSAL = 'Fórmula propuesta y confirmada por el usuario.';
+const CONVERTED_AMOUNT = 'Importe escrito como texto convertido a número, con tu confirmación.';
 const USER_REFERENCE = 'Referencia indicada por el usuario y validada dentro de este libro.';
 const USER_SOURCE = 'Fuente indicada por el usuario.';
 const YEAR_ANSWER = /^(?:19|20)\d\d$/;
@@ -35,11 +36,11 @@ const HEADER_ROWS = 8;
  * The checks of the workbook with the link findings and the findings about the student's own
  * figures after them; a finding already present is left out.
  */
-function reviewWithLinks(workbook: WorkbookModel, filename: string, proposals: readonly LinkProposal[], figures: readonly Finding[]): WorkbookReview {
+function reviewWithLinks(workbook: WorkbookModel, filename: string, reading: JournalReading, proposals: readonly LinkProposal[], figures: readonly Finding[]): WorkbookReview {
   const review = checkWorkbook(workbook, filename);
   const ids = new Set(review.findings.map((f) => f.id));
   const findings = [...review.findings];
-  for (const link of [...proposals.map(linkFinding), ...figures]) {
+  for (const link of [...textAmountFindings(workbook, reading), ...proposals.map(linkFinding), ...figures]) {
     if (ids.has(link.id)) continue;
     ids.add(link.id);
     findings.push(link);
@@ -89,6 +90,24 @@ function applyConfirmedProposals(workbook: WorkbookModel, before: WorkbookReview
     writeCellFormula(sheet, finding.cell, finding.proposal);
     edits.changes.push({ ...finding, repairable: true, original: finding.original ?? cell.value, replacement: finding.proposal });
     edits.connections.push({ source: finding.proposal, target: cellKey(sheet.name, finding.cell), description: CONFIRMED_PROPOSAL });
+  }
+}
+
+/**
+ * Tables of amounts typed as text whose conversion the user confirmed: each cell that still
+ * holds the text that was read becomes its number, so that the links below can add it.
+ */
+function applyConfirmedConversions(workbook: WorkbookModel, before: WorkbookReview, answers: Answers, edits: Edits): void {
+  for (const finding of before.findings) {
+    if (finding.conversion === undefined || !acceptsProposal(answers, finding.id)) continue;
+    const sheet = sheetNamed(workbook, finding.sheet);
+    if (!sheet) continue;
+    for (const { address, text, value } of finding.conversion) {
+      const cell = sheet.cells.get(address);
+      if (!cell || cell.formula !== undefined || cell.value !== text) continue;
+      writeCellNumber(sheet, address, value);
+      edits.changes.push({ ...finding, id: `${finding.id}:${address}`, cell: address, message: CONVERTED_AMOUNT, repairable: true, original: text, replacement: value });
+    }
   }
 }
 
@@ -163,13 +182,14 @@ export async function reviewPractice(bytes: Uint8Array, filename: string, answer
   const proposals = findMissingLinks(workbook, reading);
   // The student's figures as typed; the copy is judged again once its new formulas are computed.
   const figures = checkStudentFigures(workbook, reading);
-  const before = reviewWithLinks(workbook, filename, proposals, figures);
+  const before = reviewWithLinks(workbook, filename, reading, proposals, figures);
   const edits: Edits = {
     changes: applyBaseRepairs(workbook, before.findings, writeCellFormula, (finding) => !finding.code.startsWith('STUDENT_')),
     connections: [],
   };
   applyReferenceAnswers(workbook, before, answers, edits);
   applyConfirmedProposals(workbook, before, answers, edits);
+  applyConfirmedConversions(workbook, before, answers, edits);
   // The checks and the link search read the model only: while nothing is edited, their answers stand.
   applyLinks(workbook, edits.changes.length > 0 ? findMissingLinks(workbook) : proposals, answers, edits);
   applyYearAnswers(workbook, before, answers, edits);
@@ -179,7 +199,11 @@ export async function reviewPractice(bytes: Uint8Array, filename: string, answer
     edits.changes.filter((change) => sheetNamed(workbook, change.sheet)?.cells.get(change.cell)?.formula !== undefined).map((change) => cellKey(change.sheet, change.cell)),
   );
   const copy = checkCopy(workbook, written, figures);
-  const after = edits.changes.length > 0 ? reviewWithLinks(workbook, filename, findMissingLinks(workbook), copy.figures) : before;
+  let after = before;
+  if (edits.changes.length > 0) {
+    const edited = readJournal(workbook);
+    after = reviewWithLinks(workbook, filename, edited, findMissingLinks(workbook, edited), copy.figures);
+  }
   // A formula that could not be written (it would close a cycle or read an error) is not offered.
   const pending = pendingOf(after).map((finding): Finding => {
     if (finding.proposal === undefined || acceptsProposal(answers, finding.id) || canInsertFormula(workbook, finding.sheet, finding.cell, finding.proposal)) return finding;

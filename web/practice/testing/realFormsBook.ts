@@ -12,7 +12,8 @@ import { buildWorkbook, type CellSpec } from './workbookFixture';
 /** An amount as the fixtures give it: decimal text, a number or a decimal. */
 export type Amount = string | number | Decimal;
 
-export type BookCell = { number: string } | { text: string } | { formula: string };
+/** A text cell may carry the amount it stands for, when it is an amount typed as text. */
+export type BookCell = { number: string } | { text: string; amount?: string } | { formula: string };
 export type Sheet = Map<string, BookCell>;
 /** Sheets in workbook order. */
 export type Book = Map<string, Sheet>;
@@ -93,11 +94,11 @@ export function typedAmount(amount: Amount, form: AmountForm): BookCell {
   const value = new Decimal(amount);
   if (form === 'number') return num(value);
   const body = form === 'latam' ? grouped(value, '.', ',') : `$ ${grouped(value, ',', '.')}`;
-  return text(value.isNegative() ? `(${body.replace('$ ', '')})` : body);
+  return { text: value.isNegative() ? `(${body.replace('$ ', '')})` : body, amount: value.toString() };
 }
 
 /** A signed balance written in one column, credits in parentheses as accounting reports show them. */
 export const parenthesised = (amount: Amount): BookCell => {
   const value = new Decimal(amount);
-  return value.isNegative() ? text(`(${grouped(value, ',', '.')})`) : num(value);
+  return value.isNegative() ? { text: `(${grouped(value, ',', '.')})`, amount: value.toString() } : num(value);
 };

@@ -1,9 +1,9 @@
 import { Decimal } from '../../shared/decimal';
 import type { Finding } from '../checks/findings';
-import { findAccountBlocks, findJournalBlocks, normalizeLabel, sheetRoles } from '../links';
+import { findAccountBlocks, findJournalBlocks, normalizeLabel, sheetRoles, TEXT_AMOUNTS } from '../links';
 import { findTAccounts } from '../links/tAccounts';
 import { readWorkbook } from '../reader/readWorkbook';
-import { reviewPractice, type PracticeReviewResult } from '../repair';
+import { ACCEPT_PROPOSAL, reviewPractice, type PracticeReviewResult } from '../repair';
 import type { WorkbookModel } from '../workbookModel';
 import { cellPosition, columnLetters } from '../formulas/cellAddress';
 import { recalculateInLibreOffice } from '../../workbook/testing/libreOffice';
@@ -29,6 +29,11 @@ export interface VariantRun {
 export interface FixtureRun {
   form: RealForm;
   runs: Record<Variant, VariantRun>;
+  /**
+   * The erased copy reviewed again after the student confirms every offered conversion of
+   * amounts typed as text; absent when nothing was offered.
+   */
+  confirmed?: PracticeReviewResult;
   /** The original workbook of the complete variant, as the recognisers read it. */
   clean: WorkbookModel;
 }
@@ -44,7 +49,7 @@ export interface FixtureScore {
   planted: { total: number; caught: number; missed: string[] };
   /** Student findings on the complete copy, and findings on cells nothing was planted in. */
   falseAlarms: { clean: string[]; elsewhere: string[] };
-  erased: { total: number; givenBack: number; notGiven: string[] };
+  erased: { total: number; givenBack: number; notGiven: string[]; afterConfirming: number };
   /** Cells written by the review whose recalculated amount is not the truth's. */
   wrongCells: string[];
   written: number;
@@ -62,18 +67,25 @@ export async function runFixtures(forms: RealForm[] = realForms()): Promise<Fixt
       if (variant === 'clean') clean = readWorkbook(bytes);
       result[variant] = { variant, review: await reviewPractice(bytes, `${form.name}.xlsx`, {}) };
     }
-    runs.push({ form, runs: result, clean: clean! });
+    const run: FixtureRun = { form, runs: result, clean: clean! };
+    const conversions = result.erased.review.questions.filter((q) => q.labels !== undefined);
+    if (conversions.length > 0) {
+      const answers = Object.fromEntries(conversions.map((q) => [q.id, ACCEPT_PROPOSAL]));
+      run.confirmed = await reviewPractice(writeBook(form.erased), `${form.name}.xlsx`, answers);
+    }
+    runs.push(run);
   }
   return runs;
 }
 
-export const copyName = (index: number, variant: Variant) => `fixture${String(index + 1).padStart(2, '0')}-${variant}`;
+export const copyName = (index: number, variant: Variant | 'confirmed') => `fixture${String(index + 1).padStart(2, '0')}-${variant}`;
 
 /** The copies to recalculate: only those the review wrote something into. */
 export function copiesToRecalculate(runs: FixtureRun[]): Map<string, Uint8Array> {
   const copies = new Map<string, Uint8Array>();
   runs.forEach((run, i) => {
     for (const variant of VARIANTS) if (run.runs[variant].review.changes.length > 0) copies.set(copyName(i, variant), run.runs[variant].review.data);
+    if (run.confirmed) copies.set(copyName(i, 'confirmed'), run.confirmed.data);
   });
   return copies;
 }
@@ -171,13 +183,20 @@ function accountAmounts(form: Pick<RealForm, 'truth'>, workbook: WorkbookModel |
  * erased figure's amount, a known figure's amount, or else a journal total or balance of the
  * account named in the cell's row. On the planted copy, cells a mistake spoils have no truth.
  */
-export function wrongWrites(form: Pick<RealForm, 'truth'>, variant: Variant, review: Pick<PracticeReviewResult, 'changes'>, copy: WorkbookModel): string[] {
+export function wrongWrites(form: Pick<RealForm, 'truth' | Variant>, variant: Variant, review: Pick<PracticeReviewResult, 'changes'>, copy: WorkbookModel): string[] {
   const truth = form.truth;
   const spoiled = variant === 'planted' ? truth.planted.flatMap((m) => [m.at, ...m.affects]) : [];
   const wrong: string[] = [];
   for (const change of review.changes) {
     const k = key(change.sheet, change.cell);
     const shown = shownAmount(copy, k);
+    if (change.code === TEXT_AMOUNTS) {
+      // A converted amount must be the amount the fixture typed as text.
+      const typed = form[variant].get(change.sheet)?.get(change.cell);
+      const amount = typed && 'amount' in typed ? typed.amount : undefined;
+      if (amount === undefined || !sameAmount(shown, amount)) wrong.push(`${k} = ${shown?.toString() ?? '(sin importe)'}, debe ser ${amount ?? 'un texto sin importe'} (convertido de «${change.original ?? ''}»)`);
+      continue;
+    }
     const erased = variant === 'erased' ? truth.erased.find((e) => e.filledAt === k) : undefined;
     let right: boolean;
     let expected: string;
@@ -234,16 +253,22 @@ export function scoreFixture(run: FixtureRun, index: number, recalculated: Reado
     wrongCells.push(...wrongWrites(form, variant, review, copy).map((w) => `${variant}: ${w}`));
   }
 
-  const erasedRun = run.runs.erased.review;
-  const erasedCopy = recalculated.get(copyName(index, 'erased'));
-  const writtenCells = new Set(erasedRun.changes.map((c) => key(c.sheet, c.cell)));
-  const notGiven: string[] = [];
-  let givenBack = 0;
-  for (const e of truth.erased) {
-    const ok = writtenCells.has(e.filledAt) && sameAmount(shownAmount(erasedCopy, e.filledAt), e.amount) && sameAmount(shownAmount(erasedCopy, e.figure), e.amount);
-    if (ok) givenBack++;
-    else notGiven.push(e.figure);
+  if (run.confirmed) {
+    const copy = recalculated.get(copyName(index, 'confirmed'));
+    if (!copy) unrecalculated.push('confirmed');
+    else {
+      written += run.confirmed.changes.length;
+      wrongCells.push(...wrongWrites(form, 'erased', run.confirmed, copy).map((w) => `tras confirmar: ${w}`));
+    }
   }
+
+  const given = (review: PracticeReviewResult, copy: WorkbookModel | undefined) => {
+    const writtenCells = new Set(review.changes.map((c) => key(c.sheet, c.cell)));
+    return truth.erased.filter((e) => writtenCells.has(e.filledAt) && sameAmount(shownAmount(copy, e.filledAt), e.amount) && sameAmount(shownAmount(copy, e.figure), e.amount));
+  };
+  const givenBack = given(run.runs.erased.review, recalculated.get(copyName(index, 'erased')));
+  const notGiven = truth.erased.filter((e) => !givenBack.includes(e)).map((e) => e.figure);
+  const afterConfirming = run.confirmed ? given(run.confirmed, recalculated.get(copyName(index, 'confirmed'))).length : givenBack.length;
 
   return {
     name: form.name,
@@ -251,7 +276,7 @@ export function scoreFixture(run: FixtureRun, index: number, recalculated: Reado
     tables: { expected: truth.tables.length, found: truth.tables.length - missedTables.length, missed: missedTables },
     planted: { total: truth.planted.length, caught: truth.planted.length - missed.length, missed },
     falseAlarms: { clean: studentFindings(run.runs.clean.review).map(describeFinding), elsewhere },
-    erased: { total: truth.erased.length, givenBack, notGiven },
+    erased: { total: truth.erased.length, givenBack: givenBack.length, notGiven, afterConfirming },
     wrongCells,
     written,
     unrecalculated,
@@ -264,6 +289,8 @@ export interface Totals {
   falseAlarmsClean: number;
   falseAlarmsElsewhere: number;
   erased: [number, number];
+  /** Erased figures given back once the student confirms the conversions of text amounts. */
+  afterConfirming: [number, number];
   wrongCells: number;
   written: number;
 }
@@ -276,6 +303,7 @@ export function totalsOf(scores: FixtureScore[]): Totals {
     falseAlarmsClean: sum((s) => s.falseAlarms.clean.length),
     falseAlarmsElsewhere: sum((s) => s.falseAlarms.elsewhere.length),
     erased: [sum((s) => s.erased.givenBack), sum((s) => s.erased.total)],
+    afterConfirming: [sum((s) => s.erased.afterConfirming), sum((s) => s.erased.total)],
     wrongCells: sum((s) => s.wrongCells.length),
     written: sum((s) => s.written),
   };
@@ -287,21 +315,22 @@ const padLeft = (text: string | number, width: number) => String(text).padStart(
 /** The per-fixture table, its totals, and the details of every shortfall. */
 export function formatReport(scores: FixtureScore[], details = true): string {
   const lines: string[] = [];
-  const header = `${pad('#', 3)}${pad('Libro', 48)}${padLeft('Tablas', 8)}${padLeft('Errores', 9)}${padLeft('FA limpio', 10)}${padLeft('FA otros', 9)}${padLeft('Cifras', 10)}${padLeft('%', 6)}${padLeft('Incorrectas', 12)}`;
+  const header = `${pad('#', 3)}${pad('Libro', 48)}${padLeft('Tablas', 8)}${padLeft('Errores', 9)}${padLeft('FA limpio', 10)}${padLeft('FA otros', 9)}${padLeft('Cifras', 10)}${padLeft('%', 6)}${padLeft('Confirmando', 12)}${padLeft('Incorrectas', 12)}`;
   lines.push(header, '-'.repeat(header.length));
   scores.forEach((s, i) => {
     const recall = s.erased.total === 0 ? '-' : ((100 * s.erased.givenBack) / s.erased.total).toFixed(0);
     lines.push(
       `${pad(i + 1, 3)}${pad(s.name.slice(0, 47), 48)}${padLeft(`${s.tables.found}/${s.tables.expected}`, 8)}${padLeft(`${s.planted.caught}/${s.planted.total}`, 9)}` +
-        `${padLeft(s.falseAlarms.clean.length, 10)}${padLeft(s.falseAlarms.elsewhere.length, 9)}${padLeft(`${s.erased.givenBack}/${s.erased.total}`, 10)}${padLeft(recall, 6)}${padLeft(s.wrongCells.length, 12)}`,
+        `${padLeft(s.falseAlarms.clean.length, 10)}${padLeft(s.falseAlarms.elsewhere.length, 9)}${padLeft(`${s.erased.givenBack}/${s.erased.total}`, 10)}${padLeft(recall, 6)}${padLeft(`${s.erased.afterConfirming}/${s.erased.total}`, 12)}${padLeft(s.wrongCells.length, 12)}`,
     );
   });
   const t = totalsOf(scores);
   lines.push('-'.repeat(header.length));
   lines.push(
     `${pad('', 3)}${pad('Total', 48)}${padLeft(`${t.tables[0]}/${t.tables[1]}`, 8)}${padLeft(`${t.planted[0]}/${t.planted[1]}`, 9)}${padLeft(t.falseAlarmsClean, 10)}${padLeft(t.falseAlarmsElsewhere, 9)}` +
-      `${padLeft(`${t.erased[0]}/${t.erased[1]}`, 10)}${padLeft(t.erased[1] === 0 ? '-' : ((100 * t.erased[0]) / t.erased[1]).toFixed(1), 6)}${padLeft(t.wrongCells, 12)}`,
+      `${padLeft(`${t.erased[0]}/${t.erased[1]}`, 10)}${padLeft(t.erased[1] === 0 ? '-' : ((100 * t.erased[0]) / t.erased[1]).toFixed(1), 6)}${padLeft(`${t.afterConfirming[0]}/${t.afterConfirming[1]}`, 12)}${padLeft(t.wrongCells, 12)}`,
   );
+  if (t.afterConfirming[1] > 0) lines.push(`Confirmando = cifras devueltas cuando el alumno acepta convertir a números sus importes escritos como texto: ${((100 * t.afterConfirming[0]) / t.afterConfirming[1]).toFixed(1)} %.`);
   lines.push(`Celdas escritas por la revisión: ${t.written}. FA = hallazgos STUDENT_ sin error sembrado (en la copia limpia / en celdas sin error en las otras dos).`);
   if (details) {
     scores.forEach((s, i) => {

@@ -195,10 +195,10 @@ function ConfirmCard({ screen, question, related }: { screen: PracticeScreenStat
       ) : null}
       <div className="practice-confirm-actions">
         <button type="button" className="button primary" disabled={screen.busy} onClick={() => void screen.answerQuestion(question.id, ACCEPT_PROPOSAL, 'Comprobando tu aclaración')}>
-          {ACCEPT_PROPOSAL}
+          {question.labels?.accept ?? ACCEPT_PROPOSAL}
         </button>
         <button type="button" className="button secondary" disabled={screen.busy} onClick={() => void screen.answerQuestion(question.id, DECLINE_PROPOSAL, 'Comprobando tu aclaración')}>
-          {DECLINE_PROPOSAL}
+          {question.labels?.decline ?? DECLINE_PROPOSAL}
         </button>
       </div>
     </li>

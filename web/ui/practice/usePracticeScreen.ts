@@ -22,6 +22,10 @@ const NOTE_BEFORE_MODEL = 'Revisa primero la nota nueva para actualizar las prop
 
 const APPLIED_REPLY = 'Tu aclaración se aplicó y la nueva copia quedó guardada. Revisa el cambio antes de descargarla.';
 
+/** An answer as the button the student pressed says it. */
+const answerWords = (question: { labels?: { accept: string; decline: string } } | undefined, answer: string) =>
+  question?.labels === undefined ? answer : answer === ACCEPT_PROPOSAL ? question.labels.accept : answer === DECLINE_PROPOSAL ? question.labels.decline : answer;
+
 const placeLabel = (id: string) => {
   const place = idPlace(id);
   return place ? `${place.sheet}!${place.cell}` : id;
@@ -303,14 +307,16 @@ export function usePracticeScreen() {
           const place = idPlace(questionId);
           const reply = again
             ? `Todavía falta aclarar este dato. ${again.explanation}`
-            : answer === DECLINE_PROPOSAL && place
+            : answer === DECLINE_PROPOSAL && place && question?.labels
+              ? `Conservé como texto tus importes de ${place.sheet}. El informe de la copia lo registra como decisión tuya.`
+              : answer === DECLINE_PROPOSAL && place
               ? `Conservé tu cifra de ${place.sheet}!${place.cell}. El informe de la copia la registra como decisión tuya.`
               : APPLIED_REPLY;
           return {
             ...next,
             messages: [
               ...next.messages,
-              { id: messageId(), role: 'user', text: `${question?.title ?? placeLabel(questionId)}\n${answer}` },
+              { id: messageId(), role: 'user', text: `${question?.title ?? placeLabel(questionId)}\n${answerWords(question, answer)}` },
               { id: messageId(), role: 'assistant', text: reply },
             ],
           };
@@ -323,7 +329,13 @@ export function usePracticeScreen() {
             const { [questionId]: _cleared, ...rest } = fields;
             return rest;
           });
-          notify(answer === DECLINE_PROPOSAL ? 'Se conservó tu cifra. La revisión y la copia ya están actualizadas.' : 'Dato aplicado. La revisión y la copia ya están actualizadas.');
+          notify(
+            answer !== DECLINE_PROPOSAL
+              ? 'Dato aplicado. La revisión y la copia ya están actualizadas.'
+              : question?.labels
+                ? 'Se conservaron tus importes como texto. La revisión y la copia ya están actualizadas.'
+                : 'Se conservó tu cifra. La revisión y la copia ya están actualizadas.',
+          );
         }
       }),
     [runAction, openPractice, reviewAndStorePractice, withCurrentNote, notify],
