@@ -190,8 +190,37 @@ function journalTotalProposals(reading: JournalReading): LinkProposal[] {
 }
 
 /** Whether a formula reads one of the given cells (by position, so blank cells count too). */
+const CONDITIONAL_SUM = /SUMIF\(([^,()]+),("(?:[^"]|"")*"),([^,()]+)\)/g;
+
+/**
+ * Whether a conditional sum of the links reads an unfilled cell: one of its summed range whose
+ * row its criterion takes. A blank póliza total beside no account name is not read by it.
+ */
+function conditionalSumReads(criteria: string, literal: string, summed: string, sheetName: string, ranges: CellRanges, cells: Map<SheetModel, { column: number; row: number }[]>): boolean {
+  const [criteriaRef] = scanReferences(criteria);
+  const [summedRef] = scanReferences(summed);
+  const sheet = summedRef && ranges.findSheet(summedRef.sheet ?? sheetName);
+  const criteriaSheet = criteriaRef && ranges.findSheet(criteriaRef.sheet ?? sheetName);
+  const targets = sheet && cells.get(sheet);
+  if (!targets) return false;
+  const rect = referenceRectangle(summedRef);
+  const criteriaRect = criteriaRef && referenceRectangle(criteriaRef);
+  if (!rect || !criteriaRect || !criteriaSheet) return true;
+  const wanted = literal.slice(1, -1).replace(/""/g, '"').replace(/~([~*?])/g, '$1').replace(/^=/, '').toLowerCase();
+  return targets.some((t) => {
+    if (!contains(rect, t.column, t.row)) return false;
+    const label = cellAt(criteriaSheet, criteriaRect.firstColumn + (t.column - rect.firstColumn), criteriaRect.firstRow + (t.row - rect.firstRow));
+    return label === undefined ? wanted === '' : label.value.toLowerCase() === wanted || label.formula !== undefined;
+  });
+}
+
 function readsAnyOf(formula: string, sheetName: string, ranges: CellRanges, cells: Map<SheetModel, { column: number; row: number }[]>): boolean {
-  for (const ref of scanReferences(formula)) {
+  let rest = formula;
+  for (const m of formula.matchAll(CONDITIONAL_SUM)) {
+    if (conditionalSumReads(m[1], m[2], m[3], sheetName, ranges, cells)) return true;
+    rest = rest.replace(m[0], m[1]);
+  }
+  for (const ref of scanReferences(rest)) {
     const sheet = ranges.findSheet(ref.sheet ?? sheetName);
     const targets = sheet && cells.get(sheet);
     if (!targets) continue;

@@ -36,12 +36,12 @@ describe.skipIf(!hasLibreOffice)('the practice review on real forms, copies reca
     expect(scores.flatMap((s) => s.falseAlarms.elsewhere.map((f) => `${s.name}: ${f}`))).toEqual([]);
   });
 
-  // 89.9 % are given back as they come. The rest lie in journals whose amounts are typed as
-  // text: no formula adds a text, so those figures wait until the student confirms turning the
-  // texts into numbers, and with that one answer every figure comes back.
-  it('gives back about nine in ten erased derived figures, and all of them once text amounts are confirmed', () => {
+  // Nine in ten are given back as they come. What is missing lies in journals whose amounts are
+  // typed as text: no formula adds a text, so those figures wait until the student confirms
+  // turning the texts into numbers, and with that one answer every figure comes back.
+  it('gives back nine in ten erased derived figures, and all of them once text amounts are confirmed', () => {
     const { erased, afterConfirming } = totalsOf(scores);
-    expect(erased[0] / erased[1]).toBeGreaterThanOrEqual(0.895);
+    expect(erased[0] / erased[1]).toBeGreaterThanOrEqual(0.9);
     expect(afterConfirming[0] / afterConfirming[1]).toBeGreaterThanOrEqual(0.98);
   });
 

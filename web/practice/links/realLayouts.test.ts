@@ -225,6 +225,10 @@ describe('figures proved without a line of their own', () => {
       'Balanza!D5': `SUMIF('Diario'!$A$5:$A$9,"Caja",'Diario'!$C$5:$C$9)`,
       'Balanza!E5': 'B5+C5-D5',
     });
+    // Amounts typed as text and a blank totals line beside no account name do not touch the proof.
+    const typed = table({ 4: ['Cuenta', 'Debe', 'Haber'], 5: ['Bancos', '$ 1,000.00'], 6: ['Ventas', null, '$ 1,000.00'], 7: ['Sumas iguales'] });
+    const few = table({ 4: ['Cuenta', 'Saldo inicial', 'Cargos', 'Abonos', 'Saldo final'], 5: ['Caja', 500], 6: ['Bancos', 0], 7: ['Ventas', 0] });
+    expect(formulas({ Diario: typed, Balanza: few })).toMatchObject({ 'Balanza!C5': `SUMIF('Diario'!$A$5:$A$6,"Caja",'Diario'!$B$5:$B$6)`, 'Balanza!C6': null });
     // A journal line no row of the table takes (Clientes) leaves the absence unproved.
     const short = table({ 4: ['Cuenta', 'Saldo inicial', 'Cargos', 'Abonos', 'Saldo final'], 5: ['Caja', 500], 6: ['Bancos', 0], 7: ['Ventas', 0] });
     expect(formulas({ Diario: journal, Balanza: short })['Balanza!C5']).toBeNull();
