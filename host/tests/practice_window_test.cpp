@@ -197,19 +197,27 @@ const confirmCard = (cell) => [...document.querySelectorAll('.practice-confirm')
   EXPECT_EQ(second.report["screen"], "ok");
 }
 
+/** The real-forms fixtures written as files, the accessibility scan and the screenshots' folder. */
+class PracticeScreenOnRealForms : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::write_web_fixtures("practice/testing/writeRealForms.ts", fixtures, 180s);
+    if (HasFatalFailure()) return;
+    axe = test::axe_scan_script(LEDGORA_WEB_DIST);
+    ASSERT_FALSE(axe.empty());
+    fs::create_directories(shots);
+  }
+  const fs::path fixtures = test::home_dir() / "formas-reales";
+  const fs::path shots = LEDGORA_SCREENSHOTS;
+  std::string axe;
+};
+
 }  // namespace
 // A practice in the form courses teach (credits indented under the debits, "-1-" rows, "v/"
 // glosas, statements beside the trial balance) with one mistake of each kind planted, reviewed in
 // the real window: what still does not square is said first, each planted mistake is listed, and
 // the corrections that need the student's word are offered; photographed at both sizes.
-TEST(PracticeScreen, ARealFormPracticeShowsEachPlantedMistake) {
-  const fs::path fixtures = test::home_dir() / "formas-reales";
-  test::write_web_fixtures("practice/testing/writeRealForms.ts", fixtures, 180s);
-  if (HasFatalFailure()) return;
-  const std::string axe = test::axe_scan_script(LEDGORA_WEB_DIST);
-  ASSERT_FALSE(axe.empty());
-  const fs::path shots = LEDGORA_SCREENSHOTS;
-  fs::create_directories(shots);
+TEST_F(PracticeScreenOnRealForms, ShowsEachPlantedMistake) {
   const json files = {{"sangrados", test::base64_of(fixtures / "02 Libro Diario con créditos sangrados (con-errores).xlsx")}};
 
   auto first = test::run_probe(axe + "const files = " + files.dump() + ";\n" + test::kPageBasics + kHelpers + R"JS(
@@ -258,14 +266,7 @@ TEST(PracticeScreen, ARealFormPracticeShowsEachPlantedMistake) {
 // A journal whose amounts are typed as text ("$ 18,415.47"): nothing is converted or linked
 // until the student says so; once confirmed, the texts become numbers and the trial balance is
 // linked to them in the real window.
-TEST(PracticeScreen, TextAmountsAreConvertedOnlyOnceConfirmed) {
-  const fs::path fixtures = test::home_dir() / "formas-reales";
-  test::write_web_fixtures("practice/testing/writeRealForms.ts", fixtures, 180s);
-  if (HasFatalFailure()) return;
-  const std::string axe = test::axe_scan_script(LEDGORA_WEB_DIST);
-  ASSERT_FALSE(axe.empty());
-  const fs::path shots = LEDGORA_SCREENSHOTS;
-  fs::create_directories(shots);
+TEST_F(PracticeScreenOnRealForms, ConvertsTextAmountsOnlyOnceConfirmed) {
   const json files = {{"texto", test::base64_of(fixtures / "07 Diario con importes de texto en pesos (con-cifras-borradas).xlsx")}};
 
   auto run = test::run_probe(axe + "const files = " + files.dump() + ";\n" + test::kPageBasics + kHelpers + R"JS(
