@@ -1,4 +1,4 @@
-import { readingPólizas, type JournalReading } from './findMissingLinks';
+import { readingPólizas, type JournalReading } from './journalReading';
 import type { JournalTable } from './journalBlocks';
 import type { JournalRow } from './journalRows';
 import { labelReader } from './labels';

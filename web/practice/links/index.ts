@@ -1,7 +1,8 @@
 // Link inference of the practice review: which sheets are journal, ledger, trial balance and
 // statements, which of their cells are empty where a link belongs, and the formulas that fill
 // them when the source is proved.
-export { findMissingLinks, readJournal, type JournalReading } from './findMissingLinks';
+export { findMissingLinks } from './findMissingLinks';
+export { readJournal, type JournalReading } from './journalReading';
 export { canInsertFormula, createInsertionCheck, type InsertionCheck } from './insertionCheck';
 export { buildAccountLink, indexJournal, journalTotal, literalCriterion, type AccountLink, type JournalIndex } from './accountLink';
 export { linkFinding, type LinkProposal, type LinkCode } from './linkProposal';

@@ -5,7 +5,7 @@ import { columnLetters, columnNumber } from '../formulas/cellAddress';
 import { type AccountBlock, type ColumnRole } from './accountBlocks';
 import { buildAccountLink, journalTotal } from './accountLink';
 import { addressOf, cellAt, isAccountNameCell, isAmountCell, isBlankCell } from './cellTests';
-import { exerciseReading, readingAccountBlocks, readingPólizas, readJournal, type JournalReading } from './findMissingLinks';
+import { exerciseReading, readingAccountBlocks, readingPólizas, readJournal, type JournalReading } from './journalReading';
 import type { JournalTable } from './journalBlocks';
 import { isTotalsLabel, normalizeLabel, sheetRoles, type Side } from './labels';
 import { findTAccounts, tAccountBalances } from './tAccounts';

@@ -5,7 +5,7 @@ import type { AccountBlock } from './accountBlocks';
 import { readAmountText } from './amountText';
 import { addressOf, cellAt, isAmountCell } from './cellTests';
 import { money } from './figures';
-import { readingAccountBlocks, type JournalReading } from './findMissingLinks';
+import { readingAccountBlocks, type JournalReading } from './journalReading';
 import type { JournalTable } from './journalBlocks';
 import { Decimal } from '../../shared/decimal';
 
