@@ -4,10 +4,13 @@
 // decimal point. Anything else is not read: an amount is never guessed.
 
 const CURRENCY = /^(?:\$|mxn|m\.?n\.?|usd|us\$|bs\.?f?\.?|bss\.?|€|eur|₡|crc|q|s\/\.?|cop|pen|clp|ars)\s*|\s*(?:\$|mxn|m\.?n\.?|usd|bs\.?f?\.?|bss\.?|€|eur|₡|crc|cop|pen|clp|ars)$/i;
+const DIGITS = /^\d+$/;
 const GROUPED = /^\d{1,3}([.,' ])\d{3}(?:\1\d{3})*$/;
 
 /** The plain decimal text of an amount typed as text, or nothing when it does not read as one. */
 export function readAmountText(text: string): string | undefined {
+  // Plain digits (codes and numbers stored as text) are the commonest case by far.
+  if (DIGITS.test(text)) return text.replace(/^0+(?=\d)/, '');
   // A word (an account's name, a description) is never an amount; currencies are short.
   if (!/\d/.test(text) || /\p{L}{5}/u.test(text)) return undefined;
   let rest = text.replace(/[\u00a0\u202f]/g, ' ').trim();

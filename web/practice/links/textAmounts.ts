@@ -30,18 +30,18 @@ const isTypedText = (cell: CellRecord | undefined): cell is CellRecord => cell !
 
 interface Table {
   sheet: string;
-  cells: CellRecord[];
+  cells: Set<CellRecord>;
 }
 
 function collect(table: Table, cell: CellRecord | undefined): void {
-  if (isTypedText(cell) && !table.cells.includes(cell)) table.cells.push(cell);
+  if (isTypedText(cell)) table.cells.add(cell);
 }
 
 function journalTables(reading: JournalReading): Table[] {
   const tables = new Map<JournalTable, Table>();
   for (const block of reading.blocks) {
     let table = tables.get(block.table);
-    if (!table) tables.set(block.table, (table = { sheet: block.sheet, cells: [] }));
+    if (!table) tables.set(block.table, (table = { sheet: block.sheet, cells: new Set() }));
     for (let row = block.start; row <= block.end; row++) {
       for (const column of [block.debit, block.credit, block.partial]) if (column !== undefined) collect(table, cellAt(block.model, column, row));
     }
@@ -51,7 +51,7 @@ function journalTables(reading: JournalReading): Table[] {
 
 function accountTables(blocks: readonly AccountBlock[]): Table[] {
   return blocks.map((block) => {
-    const table: Table = { sheet: block.sheet, cells: [] };
+    const table: Table = { sheet: block.sheet, cells: new Set() };
     if (block.ambiguous) return table;
     for (let row = block.start; row <= block.end; row++) {
       for (const role of FIGURE_ROLES) {
@@ -79,14 +79,14 @@ function rangeOf(cells: readonly TextAmountCell[]): string {
 export function textAmountFindings(workbook: WorkbookModel, reading: JournalReading): Finding[] {
   const findings: Finding[] = [];
   for (const table of [...journalTables(reading), ...accountTables(readingAccountBlocks(workbook, reading))]) {
-    if (table.cells.length === 0) continue;
+    if (table.cells.size === 0) continue;
     const cells: TextAmountCell[] = [];
     for (const cell of table.cells) {
       const value = readAmountText(cell.value);
       if (value === undefined) break;
       cells.push({ address: cell.address, text: cell.value, value });
     }
-    if (cells.length !== table.cells.length) continue;
+    if (cells.length !== table.cells.size) continue;
     const example = cells[0];
     const range = rangeOf(cells);
     const count = cells.length === 1 ? 'un importe está escrito' : `${cells.length} importes están escritos`;

@@ -4,7 +4,7 @@ import { cellKey, cellPosition, columnLetters } from '../formulas/cellAddress';
 import { evaluateFormula, FormulaRefused, parseFormula, type CellValue, type EvaluationSource, type ParsedFormula } from '../formulas/evaluateFormula';
 import { referenceRectangle, sheetFinder, type Rectangle } from '../formulas/expandReferences';
 import { scanReferences } from '../formulas/references';
-import { checkStudentFigures, createCellRanges, findAccountBlocks, money, readJournal, type ColumnRole } from '../links';
+import { checkStudentFigures, createCellRanges, findAccountBlocks, money, readJournal, type AccountBlock, type ColumnRole, type JournalReading } from '../links';
 import { isTotalsLabel, normalizeLabel } from '../links/labels';
 import type { CellRecord, SheetModel, WorkbookModel } from '../workbookModel';
 
@@ -242,9 +242,9 @@ const cents = (value: Decimal) => value.toDecimalPlaces(2, Decimal.ROUND_HALF_UP
  * be equal. A row left blank counts as zero there, so a copy with a missing balance shows the
  * difference in this row even where the row itself is not judged.
  */
-function totalsRowFindings(view: WorkbookModel): Finding[] {
+function totalsRowFindings(blocks: readonly AccountBlock[]): Finding[] {
   const found: Finding[] = [];
-  for (const block of findAccountBlocks(view)) {
+  for (const block of blocks) {
     if (!block.trialBalance || block.ambiguous) continue;
     const row = block.end + 1;
     const label = block.model.cells.get(`${columnLetters(block.account)}${row}`);
@@ -285,22 +285,27 @@ export interface CopyCheck {
  * Checks the edited workbook after the review wrote its formulas (cell keys in `written`):
  * computes what they and the formulas reading them will show, runs the student checks on that
  * view, and says first what is still wrong. `original` are the checks of the unedited workbook,
- * which stand when nothing was written.
+ * which stand when nothing was written; `unedited` is the reading they were made on, when the
+ * workbook has not been touched since.
  */
-export function checkCopy(workbook: WorkbookModel, written: ReadonlySet<string>, original: readonly Finding[]): CopyCheck {
+export function checkCopy(workbook: WorkbookModel, written: ReadonlySet<string>, original: readonly Finding[], unedited?: JournalReading): CopyCheck {
   const findSheet = sheetFinder(workbook);
   let view = workbook;
   let figures: Finding[] = [...original];
   const unverified: string[] = [];
+  let blocks = unedited?.accountBlocks;
   if (written.size > 0) {
     const outcomes = computeCells(workbook, affectedCells(workbook, written, findSheet), findSheet);
     for (const [key, outcome] of outcomes) if ('refused' in outcome) unverified.push(key);
     view = viewWith(workbook, outcomes, findSheet);
-    figures = checkStudentFigures(view, readJournal(view));
+    const reading = readJournal(view);
+    figures = checkStudentFigures(view, reading);
+    blocks = reading.accountBlocks;
   }
+  blocks ??= findAccountBlocks(view);
   const ids = new Set(figures.map((finding) => finding.id));
   const stillWrong = figures.filter((finding) => isCopyVerdictCode(finding.code));
-  for (const extra of totalsRowFindings(view)) {
+  for (const extra of totalsRowFindings(blocks)) {
     if (ids.has(extra.id) || stillWrong.some((finding) => finding.sheet === extra.sheet && finding.message === extra.message)) continue;
     stillWrong.push(extra);
   }

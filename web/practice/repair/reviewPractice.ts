@@ -198,7 +198,7 @@ export async function reviewPractice(bytes: Uint8Array, filename: string, answer
   const written = new Set(
     edits.changes.filter((change) => sheetNamed(workbook, change.sheet)?.cells.get(change.cell)?.formula !== undefined).map((change) => cellKey(change.sheet, change.cell)),
   );
-  const copy = checkCopy(workbook, written, figures);
+  const copy = checkCopy(workbook, written, figures, edits.changes.length === 0 ? reading : undefined);
   let after = before;
   if (edits.changes.length > 0) {
     const edited = readJournal(workbook);
