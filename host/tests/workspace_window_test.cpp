@@ -354,7 +354,7 @@ TEST(Workspace, ReportsReviewInventoryAssistantAndRulesWork) {
   expect_ran(run);
   const json& r = run.report["script"];
   ASSERT_TRUE(r.is_object()) << run.report.dump();
-  EXPECT_EQ(r["sums"], json({"Sumas", "$56,960.00", "$56,960.00", "$128,560.00", "$128,560.00"}));
+  EXPECT_EQ(r["sums"], json({"Sumas", "$110,000.00", "$110,000.00", "$56,960.00", "$56,960.00", "$128,560.00", "$128,560.00"}));
   EXPECT_EQ(r["income"], json::array({json::array({"Ventas netas", "$16,000.00"}), json::array({"Costo de ventas", "$8,000.00"}),
                                       json::array({"Gastos de operación", "$2,000.00"}),
                                       json::array({"Resultado del periodo", "$6,000.00"})}));

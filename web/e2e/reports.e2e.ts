@@ -2,7 +2,7 @@ import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { computeProject, createDemoProject } from '../engine';
 import { formatDate, formatMoney, formatPeriod, isZero } from '../ui/views/common/display';
-import { trialBalanceSums } from '../ui/views/ReportsView';
+import { trialBalanceAmounts, trialBalanceSums } from '../ui/views/ReportsView';
 import { expectEqual, expectThat, test } from './harness';
 import { notice, openApp, openView, seriousAccessibilityProblems, storedWhen } from './pageHelpers';
 
@@ -20,17 +20,34 @@ for (const viewport of [{ width: 1440, height: 940 }, { width: 1000, height: 680
     const demo = createDemoProject('business');
     const result = computeProject(demo);
 
-    // Balanza: the rows with movement, and sums over every row.
-    const shown = result.trialBalance.filter((row) => [row.debit, row.credit, row.balanceDebit, row.balanceCredit].some((amount) => !isZero(amount)));
+    // Balanza: the rows with any amount, and sums over every row.
+    const shown = result.trialBalance.filter((row) => trialBalanceAmounts(row).some((amount) => !isZero(amount)));
     expectThat(shown.length < result.trialBalance.length, 'el ejemplo tiene cuentas sin movimiento');
     await page.getByText(`${formatPeriod(demo.period)} · MXN`).waitFor();
     expectEqual(
       await tableRows(page, '.data-table tbody'),
-      shown.map((row) => [row.account.code, row.account.name, formatMoney(row.debit), formatMoney(row.credit), formatMoney(row.balanceDebit), formatMoney(row.balanceCredit)]),
+      shown.map((row) => [`${row.account.code} ${row.account.name}`, ...trialBalanceAmounts(row).map(formatMoney)]),
       'filas de la balanza',
     );
     const sums = trialBalanceSums(result.trialBalance);
-    expectEqual(await tableRows(page, '.data-table tfoot'), [['Sumas', formatMoney(sums.debit), formatMoney(sums.credit), formatMoney(sums.balanceDebit), formatMoney(sums.balanceCredit)]], 'sumas');
+    expectEqual(await tableRows(page, '.data-table tfoot'), [['Sumas', ...trialBalanceAmounts(sums).map(formatMoney)]], 'sumas');
+    expectEqual(
+      await page.locator('.data-table thead tr').evaluateAll((rows) => rows.map((row) => Array.from(row.querySelectorAll('th')).map((cell) => `${cell.textContent}${cell.colSpan > 1 ? `/${cell.colSpan}` : ''}`))),
+      [
+        ['CUENTA', 'SALDO INICIAL/2', 'MOVIMIENTOS/2', 'SALDO FINAL/2'],
+        ['DEUDOR', 'ACREEDOR', 'DEBE', 'HABER', 'DEUDOR', 'ACREEDOR'],
+      ],
+      'encabezados de la balanza',
+    );
+    // The opening is the starting point of the month, not one of its movements.
+    expectEqual(
+      (await tableRows(page, '.data-table tbody')).find((row) => row[0]?.startsWith('102.01 ')),
+      ['102.01 Bancos nacionales', '$100,000.00', '$0.00', '$18,560.00', '$9,280.00', '$109,280.00', '$0.00'],
+      'bancos en la forma mexicana',
+    );
+    // Every column is in sight without scrolling sideways, at the smallest window too.
+    const overflow = await page.locator('.trial-balance-panel .table-scroll').evaluate((region) => region.scrollWidth - region.clientWidth);
+    expectEqual(overflow, 0, 'la balanza cabe a lo ancho');
     await page.screenshot({ path: join(screenshotDir, `reportes-balanza-${size}.png`) });
     expectEqual(await seriousAccessibilityProblems(page), [], 'balanza sin problemas graves');
 

@@ -3,6 +3,7 @@ import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { schemaErrors } from '../sat/testing/schemas';
+import { Decimal } from '../shared/decimal';
 import { expectEqual, expectThat, test } from './harness';
 import { notice, onOverview, openApp, openSettings, openView, storedWhen } from './pageHelpers';
 
@@ -64,6 +65,12 @@ test('preparar la contabilidad electrónica del ejemplo y descargar sus zip para
   expectEqual(polizas.name, 'AAA010101AAA202601PL.zip', 'nombre de las pólizas');
   expectThat(polizas.xml.includes('TipoSolicitud="DE" NumTramite="AB123456789012"'), 'las pólizas llevan la solicitud');
   expectEqual(schemaErrors('polizas', [polizas.xml]), '', 'pólizas válidas');
+  // The two files agree on the bank: the opening is the balanza's SaldoIni, the pólizas carry the month's movements only.
+  const bankRow = /<BCE:Ctas NumCta="102\.01" SaldoIni="([^"]+)" Debe="([^"]+)" Haber="([^"]+)" SaldoFin="([^"]+)"\/>/.exec(balanza.xml)!.slice(1);
+  const bankLines = [...polizas.xml.matchAll(/<PLZ:Transaccion NumCta="102\.01"[^>]* Debe="([^"]+)" Haber="([^"]+)"/g)];
+  const total = (texts: string[]) => texts.reduce((sum, text) => sum.plus(text), new Decimal(0)).toFixed(2);
+  expectEqual(bankRow, ['100000.00', '18560.00', '9280.00', '109280.00'], 'bancos en la balanza');
+  expectEqual([total(bankLines.map((line) => line[1])), total(bankLines.map((line) => line[2]))], ['18560.00', '9280.00'], 'bancos en las pólizas del mes');
 
   // The account form offers the code for confirmation; nothing is set until the user takes it.
   await openSettings(page);

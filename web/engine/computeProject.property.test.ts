@@ -21,6 +21,12 @@ describe('computeProject on random projects', () => {
         const rows = result.trialBalance;
         expect(sum(rows.flatMap((row) => [row.openingDebit, row.debit])).eq(sum(rows.flatMap((row) => [row.openingCredit, row.credit])))).toBe(true);
         expect(sum(rows.map((row) => row.balanceDebit)).eq(sum(rows.map((row) => row.balanceCredit)))).toBe(true);
+        // Every row adds up across: the opening balance on its side, the month's movements, the final balance.
+        for (const row of rows) {
+          const across = sum([row.openingBalanceDebit, row.debit]).minus(sum([row.openingBalanceCredit, row.credit]));
+          expect(across.eq(sum([row.balanceDebit]).minus(row.balanceCredit)), row.account.code).toBe(true);
+        }
+        expect(sum(rows.map((row) => row.openingBalanceDebit)).eq(sum(rows.map((row) => row.openingBalanceCredit)))).toBe(true);
         expect(result.balanceSheet.difference).toBe('0.00');
         expect(result.inventory.every((row) => !row.quantity.startsWith('-'))).toBe(true);
         const operationEntries = result.entries.filter((entry) => entry.id.startsWith('op:') && !entry.id.startsWith('op:asset:') && !entry.id.startsWith('op:analytical:'));

@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import { Decimal } from '../shared/decimal';
 import {
   activo,
   apertura,
@@ -35,6 +36,43 @@ describe('trial balance and statements', () => {
     });
     expect(result.balanceSheet).toEqual({ assets: '100000.00', liabilities: '0.00', equity: '100000.00', profit: '0.00', difference: '0.00' });
     expect(result.issues).toEqual([]);
+  });
+
+  // Opening balance + debit − credit = final balance on every row, with the opening kept out of the month's movements.
+  const row = (result: ReturnType<typeof calcular>, code: string) => {
+    const found = result.trialBalance.find((candidate) => candidate.account.code === code)!;
+    return [found.openingBalanceDebit, found.openingBalanceCredit, found.debit, found.credit, found.balanceDebit, found.balanceCredit];
+  };
+  it.each<[string, Parameters<typeof proyecto>[0], Record<string, string[]>]>([
+    [
+      'an opening in Bancos and Capital and a sale of 1,000 without IVA',
+      { manualEntries: [opening], operations: [venta('2026-01-05', '1000', { tasa: '0' })] },
+      {
+        '102.01': ['100000.00', '0.00', '1000.00', '0.00', '101000.00', '0.00'],
+        '301.01': ['0.00', '100000.00', '0.00', '0.00', '0.00', '100000.00'],
+        '401.01': ['0.00', '0.00', '0.00', '1000.00', '0.00', '1000.00'],
+      },
+    ],
+    [
+      'an opening whose lines on one account are netted, and an advance turned into a debt of the customer',
+      {
+        manualEntries: [
+          apertura([['102.01', '500.00', '0.00'], ['102.01', '0.00', '200.00'], ['105.01', '0.00', '300.00']]),
+        ],
+        operations: [venta('2026-01-05', '1000', { credito: true })],
+      },
+      {
+        '102.01': ['300.00', '0.00', '0.00', '0.00', '300.00', '0.00'],
+        '105.01': ['0.00', '300.00', '1160.00', '0.00', '860.00', '0.00'],
+      },
+    ],
+  ])('writes the trial balance in the Mexican form: %s', (_, parts, expected) => {
+    const result = calcular(proyecto(parts));
+    for (const [code, figures] of Object.entries(expected)) expect(row(result, code), code).toEqual(figures);
+    for (const candidate of result.trialBalance) {
+      const [openingDebit, openingCredit, debit, credit, balanceDebit, balanceCredit] = row(result, candidate.account.code).map((text) => new Decimal(text));
+      expect(openingDebit.minus(openingCredit).plus(debit).minus(credit).eq(balanceDebit.minus(balanceCredit)), candidate.account.code).toBe(true);
+    }
   });
 
   it('lets contra accounts reduce their section: sales returns, accumulated depreciation', () => {

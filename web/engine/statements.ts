@@ -11,6 +11,14 @@ export interface Statements {
   balanceSheet: BalanceSheet;
 }
 
+/** A balance (debits minus credits) rounded to cents and written on its side: [debit, credit]. */
+function sides(balance: Decimal): [string, string] {
+  const rounded = balance.toDecimalPlaces(2);
+  if (isPositive(rounded)) return [toMoney(rounded), '0.00'];
+  if (isNegative(rounded)) return ['0.00', toMoney(rounded.neg())];
+  return ['0.00', '0.00'];
+}
+
 /**
  * The trial balance (one row per account of the chart, movement or not), the
  * statement totals derived from its rounded balances, and the checks that the
@@ -24,16 +32,19 @@ export function drawStatements(books: Books): Statements {
     const openingCredit = totals?.openingCredit ?? ZERO;
     const debit = totals?.debit ?? ZERO;
     const credit = totals?.credit ?? ZERO;
-    const balance = openingDebit.plus(debit).minus(openingCredit).minus(credit);
+    const opening = openingDebit.minus(openingCredit);
+    const balance = opening.plus(debit).minus(credit);
     const roundedBalance = balance.toDecimalPlaces(2);
-    const balanceDebit = isPositive(roundedBalance) ? toMoney(roundedBalance) : '0.00';
-    const balanceCredit = isNegative(roundedBalance) ? toMoney(roundedBalance.neg()) : '0.00';
+    const [openingBalanceDebit, openingBalanceCredit] = sides(opening);
+    const [balanceDebit, balanceCredit] = sides(balance);
     // The statements add the rounded balances, exactly as the rows show them.
     net.set(account.type, (net.get(account.type) ?? ZERO).plus(roundedBalance));
     return {
       account: { ...account },
       openingDebit: toMoney(openingDebit),
       openingCredit: toMoney(openingCredit),
+      openingBalanceDebit,
+      openingBalanceCredit,
       debit: toMoney(debit),
       credit: toMoney(credit),
       balanceDebit,

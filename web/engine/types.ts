@@ -264,8 +264,16 @@ export interface Issue {
 
 export interface TrialBalanceRow {
   account: Account;
+  /** Σ debits and Σ credits of the account's lines in opening entries. */
   openingDebit: string;
   openingCredit: string;
+  /**
+   * The opening balance on its side (the month's starting point, not a movement of it):
+   * opening balance + debit − credit = final balance, row by row.
+   */
+  openingBalanceDebit: string;
+  openingBalanceCredit: string;
+  /** Σ debits and Σ credits of the account's lines in every other entry: the month's movements. */
   debit: string;
   credit: string;
   balanceDebit: string;

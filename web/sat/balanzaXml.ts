@@ -1,6 +1,7 @@
 // Balanza de comprobación (BalanzaComprobacion_1_3.xsd), from the engine's trial balance.
 // Balances are written on the side of the account's nature: SaldoFin = SaldoIni + Debe − Haber
-// for a debit account and SaldoIni − Debe + Haber for a credit one. A main account sums its
+// for a debit account and SaldoIni − Debe + Haber for a credit one. SaldoIni is the opening
+// balance; Debe and Haber are the month's movements alone, those of the pólizas file. A main account sums its
 // subaccounts (and its own movements when the chart has it), turned to its own nature.
 
 import { Decimal } from '../shared/decimal';
@@ -35,7 +36,8 @@ export interface BalanzaRow {
 function ownRow(row: TrialBalanceRow | undefined, nature: 'debit' | 'credit'): BalanzaRow | undefined {
   if (!row) return undefined;
   const sign = nature === 'debit' ? 1 : -1;
-  const opening = new Decimal(row.openingDebit).minus(row.openingCredit).times(sign);
+  // The opening balance as the trial balance shows it, so the file and the screen agree.
+  const opening = new Decimal(row.openingBalanceDebit).minus(row.openingBalanceCredit).times(sign);
   const debit = new Decimal(row.debit);
   const credit = new Decimal(row.credit);
   return { number: row.account.code, opening, debit, credit, closing: opening.plus(debit.minus(credit).times(sign)) };

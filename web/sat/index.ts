@@ -4,7 +4,7 @@
 
 export { GROUPING_CODES, groupingCode, searchGroupingCodes, type GroupingCode } from './groupingCodes';
 export { accountsWithoutGroupingCode, suggestedGroupingCode, withGroupingCode } from './suggestions';
-export { checkChart, isSatRfc, satHeader, RFC_REQUIRED, PERIOD_REQUIRED, NO_ENTRIES } from './satChecks';
+export { checkChart, isSatRfc, satHeader, RFC_REQUIRED, PERIOD_REQUIRED, NO_ENTRIES, ONLY_OPENING } from './satChecks';
 export { catalogoXml } from './catalogoXml';
 export { balanzaRows, balanzaXml, MODIFIED_ON_REQUIRED, type BalanzaOptions, type SubmissionType } from './balanzaXml';
 export {

@@ -1,12 +1,13 @@
-// Pólizas del periodo (PolizasPeriodo_1_3.xsd): every posted entry as a Poliza with one
-// Transaccion per line. An operation imported from a CFDI carries the invoice (CompNal)
-// on its póliza's first line.
+// Pólizas del periodo (PolizasPeriodo_1_3.xsd): every entry posted in the month as a Poliza
+// with one Transaccion per line. The opening entry is the month's starting point, which the
+// balanza carries as SaldoIni; written here too it would count twice against SaldoFin. An
+// operation imported from a CFDI carries the invoice (CompNal) on its póliza's first line.
 
 import { Decimal } from '../shared/decimal';
 import { toMoney } from '../engine/values';
-import type { EngineResult, EntryKind, Operation, Project, SourceDocument } from '../engine/types';
+import type { EngineResult, EntryKind, JournalEntry, Operation, Project, SourceDocument } from '../engine/types';
 import { groupingCode } from './groupingCodes';
-import { checkChart, checkEntries, isSatRfc, NO_ENTRIES, satHeader } from './satChecks';
+import { checkChart, checkEntries, isSatRfc, NO_ENTRIES, ONLY_OPENING, satHeader } from './satChecks';
 import { attribute, schemaText } from './xmlText';
 
 const NS = 'http://www.sat.gob.mx/esquemas/ContabilidadE/1_3/PolizasPeriodo';
@@ -40,10 +41,16 @@ function money(text: string): string {
   return WRITTEN_MONEY.test(text) ? text : toMoney(text.trim());
 }
 
+type MovementKind = Exclude<EntryKind, 'opening'>;
+
+/** The entries of the month's movements, in journal order: every posted entry but the opening. */
+function periodEntries(entries: readonly JournalEntry[]): JournalEntry[] {
+  return entries.filter((entry) => entry.kind !== 'opening');
+}
+
 /** Prefix of the póliza number by kind; each kind is numbered in journal order. */
-const PREFIX: Record<EntryKind, string> = { opening: 'AP', income: 'I', expense: 'E', diary: 'D', adjustment: 'AJ' };
-const KIND_NAME: Record<EntryKind, string> = {
-  opening: 'Póliza de apertura',
+const PREFIX: Record<MovementKind, string> = { income: 'I', expense: 'E', diary: 'D', adjustment: 'AJ' };
+const KIND_NAME: Record<MovementKind, string> = {
   income: 'Póliza de ingreso',
   expense: 'Póliza de egreso',
   diary: 'Póliza de diario',
@@ -97,13 +104,14 @@ export function polizasXml(project: Project, result: EngineResult, options: Poli
   const { rfc, year, month } = satHeader(project);
   const request = requestAttributes(options);
   checkChart(project.accounts);
-  if (result.entries.length === 0) throw new Error(NO_ENTRIES);
-  checkEntries(result.entries);
+  const entries = periodEntries(result.entries);
+  if (entries.length === 0) throw new Error(result.entries.length === 0 ? NO_ENTRIES : ONLY_OPENING);
+  checkEntries(entries);
 
   const accounts = new Map(project.accounts.map((account) => [account.code, account]));
   const operations = new Map(project.operations.map((operation) => [operation.id, operation]));
   const documents = new Map(project.documents.map((document) => [document.id, document]));
-  const counters: Record<EntryKind, number> = { opening: 0, income: 0, expense: 0, diary: 0, adjustment: 0 };
+  const counters: Record<MovementKind, number> = { income: 0, expense: 0, diary: 0, adjustment: 0 };
   const parts: string[] = [
     '<?xml version="1.0" encoding="UTF-8"?>\n',
     `<PLZ:Polizas xmlns:PLZ="${NS}" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xsi:schemaLocation="${NS} ${NS}/PolizasPeriodo_1_3.xsd" Version="1.3"${attribute('RFC', rfc)} Mes="${month}" Anio="${year}"${request}>\n`,
@@ -120,11 +128,12 @@ export function polizasXml(project: Project, result: EngineResult, options: Poli
     }
     return part;
   };
-  for (const entry of result.entries) {
-    counters[entry.kind] = (counters[entry.kind] ?? 0) + 1;
-    const concept = schemaText(entry.concept, 300) || KIND_NAME[entry.kind] || 'Póliza';
+  for (const entry of entries) {
+    const kind = entry.kind as MovementKind;
+    counters[kind] = (counters[kind] ?? 0) + 1;
+    const concept = schemaText(entry.concept, 300) || KIND_NAME[kind] || 'Póliza';
     const lineConcept = attribute('Concepto', concept, 200);
-    parts.push(`  <PLZ:Poliza NumUnIdenPol="${PREFIX[entry.kind] ?? 'P'}-${counters[entry.kind]}" Fecha="${entry.date}"${attribute('Concepto', concept, 300)}>\n`);
+    parts.push(`  <PLZ:Poliza NumUnIdenPol="${PREFIX[kind] ?? 'P'}-${counters[kind]}" Fecha="${entry.date}"${attribute('Concepto', concept, 300)}>\n`);
     const invoice = invoiceReference(entry.operationId === undefined ? undefined : operations.get(entry.operationId), documents, rfc);
     entry.lines.forEach((line, index) => {
       const head = `    <PLZ:Transaccion${accountPart(line.accountCode)}${lineConcept} Debe="${money(line.debit)}" Haber="${money(line.credit)}"`;

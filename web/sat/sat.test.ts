@@ -16,6 +16,7 @@ import {
   groupingCode,
   MODIFIED_ON_REQUIRED,
   NO_ENTRIES,
+  ONLY_OPENING,
   PERIOD_REQUIRED,
   ORDER_NUMBER_REQUIRED,
   PROCEDURE_NUMBER_REQUIRED,
@@ -92,12 +93,43 @@ function expectSound(result: EngineResult, catalogo: string, balanza: string, po
   expect(sum(mainRows.map((row) => new Decimal(row.Haber))).eq(sum(result.trialBalance.map((tb) => new Decimal(tb.credit))))).toBe(true);
   if (polizas) {
     const polizaTexts = polizas.split('<PLZ:Poliza ').slice(1);
-    expect(polizaTexts).toHaveLength(result.entries.length);
+    expect(polizaTexts).toHaveLength(result.entries.filter((entry) => entry.kind !== 'opening').length);
     for (const text of polizaTexts) {
       const lines = attributes(text, 'PLZ:Transaccion');
       expect(sum(lines.map((line) => new Decimal(line.Debe))).eq(sum(lines.map((line) => new Decimal(line.Haber))))).toBe(true);
     }
+    expectFilesAgree(catalogo, balanza, polizas);
   }
+}
+
+/**
+ * What someone holding only the three files can check: every account's SaldoIni plus the
+ * pólizas' Debe less their Haber (on the account and the subaccounts under it) is its SaldoFin
+ * on the side of its nature, and the balanza's totals are the pólizas' totals.
+ */
+function expectFilesAgree(catalogo: string, balanza: string, polizas: string) {
+  const accounts = attributes(catalogo, 'catalogocuentas:Ctas');
+  const lines = attributes(polizas, 'PLZ:Transaccion');
+  const moved = new Map<string, { debit: Decimal; credit: Decimal }>();
+  for (const line of lines) {
+    const before = moved.get(line.NumCta) ?? { debit: new Decimal(0), credit: new Decimal(0) };
+    moved.set(line.NumCta, { debit: before.debit.plus(line.Debe), credit: before.credit.plus(line.Haber) });
+  }
+  const rows = new Map(attributes(balanza, 'BCE:Ctas').map((row) => [row.NumCta, row]));
+  for (const account of accounts) {
+    const row = rows.get(account.NumCta)!;
+    const numbers = [account.NumCta, ...accounts.filter((child) => child.SubCtaDe === account.NumCta).map((child) => child.NumCta)];
+    const debit = sum(numbers.map((number) => moved.get(number)?.debit ?? new Decimal(0)));
+    const credit = sum(numbers.map((number) => moved.get(number)?.credit ?? new Decimal(0)));
+    const side = account.Natur === 'A' ? -1 : 1;
+    expect([row.Debe, row.Haber], account.NumCta).toEqual([debit.toFixed(2), credit.toFixed(2)]);
+    expect(new Decimal(row.SaldoIni).plus(debit.minus(credit).times(side)).toFixed(2), account.NumCta).toBe(new Decimal(row.SaldoFin).toFixed(2));
+  }
+  const mainRows = accounts.filter((account) => account.Nivel === '1').map((account) => rows.get(account.NumCta)!);
+  expect([sum(mainRows.map((row) => new Decimal(row.Debe))).toFixed(2), sum(mainRows.map((row) => new Decimal(row.Haber))).toFixed(2)]).toEqual([
+    sum(lines.map((line) => new Decimal(line.Debe))).toFixed(2),
+    sum(lines.map((line) => new Decimal(line.Haber))).toFixed(2),
+  ]);
 }
 
 describe('código agrupador', () => {
@@ -182,7 +214,34 @@ describe('SAT files against the official schemas', () => {
     expect(balanza.find((row) => row.NumCta === '102')).toEqual({ NumCta: '102', SaldoIni: '100000.00', Debe: '18560.00', Haber: '9280.00', SaldoFin: '109280.00' });
     expect(balanza.find((row) => row.NumCta === '401.01')).toEqual({ NumCta: '401.01', SaldoIni: '0.00', Debe: '0.00', Haber: '16000.00', SaldoFin: '16000.00' });
     const polizas = satFile(project, result, POLIZAS).xml;
-    expect(attributes(polizas, 'PLZ:Poliza').map((row) => row.NumUnIdenPol)).toEqual(['AP-1', 'E-1', 'D-1', 'I-1', 'E-2']);
+    // The opening is the balanza's SaldoIni, not a póliza of the month.
+    expect(attributes(polizas, 'PLZ:Poliza').map((row) => row.NumUnIdenPol)).toEqual(['E-1', 'D-1', 'I-1', 'E-2']);
+    const bank = attributes(polizas, 'PLZ:Transaccion').filter((line) => line.NumCta === '102.01');
+    expect([sum(bank.map((line) => new Decimal(line.Debe))).toFixed(2), sum(bank.map((line) => new Decimal(line.Haber))).toFixed(2)]).toEqual(['18560.00', '9280.00']);
+  });
+
+  it('keeps the opening out of the pólizas, and refuses pólizas for a month that has only its opening', () => {
+    const base = demo('business');
+    const opening = apertura([['102.01', '100000.00', '0'], ['301.01', '0', '100000.00']]);
+    const sold = { ...base, manualEntries: [opening], operations: [venta('2026-01-05', '1000', { tasa: '0' })] };
+    const result = calcular(sold);
+    const files = [CATALOGO, BALANZA, POLIZAS].map((request) => satFile(sold, result, request).xml);
+    expectSound(result, files[0], files[1], files[2]);
+    const balanza = attributes(files[1], 'BCE:Ctas');
+    expect(['102.01', '301.01', '401.01'].map((number) => balanza.find((row) => row.NumCta === number))).toEqual([
+      { NumCta: '102.01', SaldoIni: '100000.00', Debe: '1000.00', Haber: '0.00', SaldoFin: '101000.00' },
+      { NumCta: '301.01', SaldoIni: '100000.00', Debe: '0.00', Haber: '0.00', SaldoFin: '100000.00' },
+      { NumCta: '401.01', SaldoIni: '0.00', Debe: '0.00', Haber: '1000.00', SaldoFin: '1000.00' },
+    ]);
+    expect(attributes(files[2], 'PLZ:Transaccion').map((line) => [line.NumCta, line.Debe, line.Haber])).toEqual([
+      ['102.01', '1000.00', '0.00'],
+      ['401.01', '0.00', '1000.00'],
+    ]);
+    expect(schemaErrors('polizas', [files[2]])).toBe('');
+
+    const openedOnly = { ...sold, operations: [] };
+    expect(() => satFile(openedOnly, calcular(openedOnly), POLIZAS)).toThrow(ONLY_OPENING);
+    expect(satFile(openedOnly, calcular(openedOnly), BALANZA).xml).toContain('NumCta="102.01" SaldoIni="100000.00" Debe="0.00" Haber="0.00" SaldoFin="100000.00"');
   });
 
   it('carries the IVA the law allows: the remainder that completes an invoice and the IVA not creditable in the expense', () => {
@@ -256,8 +315,8 @@ describe('SAT files against the official schemas', () => {
           return;
         }
         written.balanza.push(balanza);
-        if (result.entries.length === 0) {
-          expect(() => satFile(project, result, POLIZAS)).toThrow(NO_ENTRIES);
+        if (result.entries.every((entry) => entry.kind === 'opening')) {
+          expect(() => satFile(project, result, POLIZAS)).toThrow(result.entries.length === 0 ? NO_ENTRIES : ONLY_OPENING);
           expectSound(result, catalogo, balanza);
           return;
         }

@@ -16,6 +16,8 @@ export const RFC_REQUIRED =
   'Captura el RFC del contribuyente en los datos del proyecto (12 o 13 caracteres en mayúsculas); SAT lo exige en cada archivo.';
 export const PERIOD_REQUIRED = 'El periodo del proyecto debe ser un mes de 2015 a 2099 para preparar los archivos del SAT.';
 export const NO_ENTRIES = 'No hay pólizas registradas en el periodo; confirma operaciones o asientos antes de preparar el archivo.';
+export const ONLY_OPENING =
+  'El periodo solo tiene la apertura, que la balanza presenta como saldo inicial y no como póliza del mes; confirma operaciones o asientos del mes antes de preparar las pólizas.';
 
 export function isSatRfc(rfc: string): boolean {
   return rfc.length >= 12 && rfc.length <= 13 && RFC_PATTERN.test(rfc);

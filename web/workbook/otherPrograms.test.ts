@@ -5,12 +5,14 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import fc from 'fast-check';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { Decimal } from '../shared/decimal';
 import { computeProject, createDemoProject } from '../engine';
 import { goodsProject, goodsSteps, randomProjects } from '../engine/testing/arbitraries';
-import { proyectoLeyIva } from '../engine/testing/fixtures';
+import { apertura, proyecto, proyectoLeyIva, venta } from '../engine/testing/fixtures';
+import { readWorkbook } from '../practice';
 import type { Project } from '../engine/types';
 import { describeWorkbook, workbookBytes } from './index';
-import { FIRST_ROW, STYLE, TAB_ORDER, column, isFormula } from './model';
+import { FIRST_ROW, SHEET, STYLE, TAB_ORDER, column, isFormula } from './model';
 import { recalculationDifferences } from './testing/compareCells';
 import { hasLibreOffice, recalculateInLibreOffice, type Conversion } from './testing/libreOffice';
 
@@ -27,11 +29,20 @@ function sampleProjects(): Map<string, Project> {
   for (const mode of ['business', 'individual', 'student'] as const) projects.set(`demo-${mode}`, createDemoProject(mode));
   // IVA not creditable, the remainder that completes an invoice and the factor of exempt income.
   projects.set('vat-law', proyectoLeyIva());
+  // An opening in Bancos and Capital and a sale of 1,000: the trial balance's row must add up across.
+  projects.set('opening-sale', openingAndSale());
   fc.sample(randomProjects, { numRuns: 14, seed: 1501 }).forEach((project, i) => projects.set(`random-${i}`, project));
   fc.sample(goodsSteps.filter((steps) => steps.length >= 8), { numRuns: 10, seed: 1502 }).forEach((steps, i) =>
     projects.set(`goods-${i}`, goodsProject(steps, i % 2 === 0 ? 'fifo' : 'average')),
   );
   return projects;
+}
+
+function openingAndSale(): Project {
+  return proyecto({
+    manualEntries: [apertura([['102.01', '100000.00', '0.00'], ['301.01', '0.00', '100000.00']])],
+    operations: [venta('2026-01-05', '1000', { tasa: '0' })],
+  });
 }
 
 // LibreOffice says this on every start when no Java runtime is installed; it is about the program, not the file.
@@ -59,6 +70,24 @@ describe.skipIf(!hasLibreOffice)('the workbook recalculated by LibreOffice', () 
       expect(formulas, name).toBeGreaterThan(150);
       expect(differences, name).toEqual([]);
     }
+  });
+
+  it('recalculates the trial balance in the Mexican form to the figures the Balanza screen shows, each row adding up across', () => {
+    const project = openingAndSale();
+    const result = computeProject(project);
+    const sheet = readWorkbook(conversion.saved.get('opening-sale')!).sheets.find((candidate) => candidate.name === SHEET.trialBalance)!;
+    const shown = (address: string) => new Decimal(sheet.cells.get(address)?.value ?? 'NaN').toFixed(2);
+    const rows = result.trialBalance.map((row, n) => ['A', 'D', 'E', 'F', 'G', 'H', 'I'].map((c) => (c === 'A' ? sheet.cells.get(`A${n + 5}`)?.value : shown(`${c}${n + 5}`))));
+    expect(rows.filter((row) => ['102.01', '301.01', '401.01'].includes(String(row[0])))).toEqual([
+      ['102.01', '100000.00', '0.00', '1000.00', '0.00', '101000.00', '0.00'],
+      ['301.01', '0.00', '100000.00', '0.00', '0.00', '0.00', '100000.00'],
+      ['401.01', '0.00', '0.00', '0.00', '1000.00', '0.00', '1000.00'],
+    ]);
+    result.trialBalance.forEach((row, n) => {
+      expect(rows[n], row.account.code).toEqual([
+        row.account.code, row.openingBalanceDebit, row.openingBalanceCredit, row.debit, row.credit, row.balanceDebit, row.balanceCredit,
+      ]);
+    });
   });
 });
 

@@ -48,15 +48,13 @@ function expectEngineFigures(book: WorkbookModel, result: EngineResult, movement
   const sum = (texts: string[]) => texts.reduce((total, text) => total.plus(text), new Decimal(0)).toFixed(2);
   const tb = result.trialBalance;
   const b = Math.max(5, 4 + tb.length) + 2;
-  expect([`D${b}`, `E${b}`, `F${b}`, `G${b}`].map((address) => money(valueAt(book, SHEET.trialBalance, address)))).toEqual([
-    sum(tb.flatMap((row) => [row.openingDebit, row.debit])),
-    sum(tb.flatMap((row) => [row.openingCredit, row.credit])),
-    sum(tb.map((row) => row.balanceDebit)),
-    sum(tb.map((row) => row.balanceCredit)),
-  ]);
+  // The trial balance in the Mexican form, D to I: the same six figures the Balanza screen shows.
+  const rowFigures = (row: EngineResult['trialBalance'][number]) =>
+    [row.openingBalanceDebit, row.openingBalanceCredit, row.debit, row.credit, row.balanceDebit, row.balanceCredit];
+  const columns = ['D', 'E', 'F', 'G', 'H', 'I'];
+  expect(columns.map((c) => money(valueAt(book, SHEET.trialBalance, `${c}${b}`)))).toEqual(columns.map((_, i) => sum(tb.map((row) => rowFigures(row)[i]))));
   tb.forEach((row, n) => {
-    expect(money(valueAt(book, SHEET.trialBalance, `F${n + 5}`))).toBe(row.balanceDebit);
-    expect(money(valueAt(book, SHEET.trialBalance, `G${n + 5}`))).toBe(row.balanceCredit);
+    expect(columns.map((c) => money(valueAt(book, SHEET.trialBalance, `${c}${n + 5}`))), row.account.code).toEqual(rowFigures(row));
   });
   const { incomeStatement: is, balanceSheet: bs, bankReconciliation: bank, taxes } = result;
   expect(['B5', 'B6', 'B8', 'B9'].map((a) => money(valueAt(book, SHEET.incomeStatement, a)))).toEqual([is.revenue, is.costOfSales, is.expenses, is.profit]);
@@ -139,13 +137,33 @@ describe('the accounting workbook of the business demonstration', () => {
   it('sums the ledger from the journal and draws the statements from the trial balance by account type', () => {
     expect(formulaAt(book, SHEET.ledger, 'C6')).toBe("SUMIF('Diario'!$C$5:$C$22,A6,'Diario'!$G$5:$G$22)");
     expect(formulaAt(book, SHEET.ledger, 'E6')).toBe('MAX(0,ROUND(C6-D6,2))');
-    expect(formulaAt(book, SHEET.trialBalance, 'G20')).toBe("'Esquemas de mayor'!F20");
+    expect(sheetOf(book, SHEET.trialBalance).headers).toEqual([
+      'Código', 'Cuenta', 'Tipo', 'Saldo inicial deudor', 'Saldo inicial acreedor', 'Debe', 'Haber', 'Saldo final deudor', 'Saldo final acreedor',
+    ]);
+    // 102.01 on row 6: the opening from the journal's opening lines, the month's movements from all the others.
+    const opening = `ROUND(SUMIFS('Diario'!$G$5:$G$22,'Diario'!$C$5:$C$22,A6,'Diario'!$B$5:$B$22,"opening")-SUMIFS('Diario'!$H$5:$H$22,'Diario'!$C$5:$C$22,A6,'Diario'!$B$5:$B$22,"opening"),2)`;
+    expect(['D6', 'E6', 'F6', 'G6', 'H6', 'I6'].map((a) => [formulaAt(book, SHEET.trialBalance, a), valueAt(book, SHEET.trialBalance, a)])).toEqual([
+      [`MAX(0,${opening})`, 100000],
+      [`MAX(0,-${opening})`, 0],
+      [`SUMIFS('Diario'!$G$5:$G$22,'Diario'!$C$5:$C$22,A6,'Diario'!$B$5:$B$22,"<>opening")`, 18560],
+      [`SUMIFS('Diario'!$H$5:$H$22,'Diario'!$C$5:$C$22,A6,'Diario'!$B$5:$B$22,"<>opening")`, 9280],
+      ["'Esquemas de mayor'!E6", 109280],
+      ["'Esquemas de mayor'!F6", 0],
+    ]);
+    expect(formulaAt(book, SHEET.trialBalance, 'I20')).toBe("'Esquemas de mayor'!F20");
     const y = 4 + project.accounts.length;
     expect(valueAt(book, SHEET.trialBalance, `B${y + 2}`)).toBe('SUMAS');
-    expect(formulaAt(book, SHEET.trialBalance, `F${y + 2}`)).toBe(`SUM(F5:F${y})`);
+    expect(['D', 'E', 'F', 'G', 'H', 'I'].map((c) => formulaAt(book, SHEET.trialBalance, `${c}${y + 2}`))).toEqual(
+      ['D', 'E', 'F', 'G', 'H', 'I'].map((c) => `SUM(${c}5:${c}${y})`),
+    );
     expect(valueAt(book, SHEET.trialBalance, `B${y + 3}`)).toBe('Diferencia');
+    expect(['D', 'F', 'H'].map((c) => [formulaAt(book, SHEET.trialBalance, `${c}${y + 3}`), valueAt(book, SHEET.trialBalance, `${c}${y + 3}`)])).toEqual([
+      [`ROUND(D${y + 2}-E${y + 2},2)`, 0],
+      [`ROUND(F${y + 2}-G${y + 2},2)`, 0],
+      [`ROUND(H${y + 2}-I${y + 2},2)`, 0],
+    ]);
     expect(formulaAt(book, SHEET.incomeStatement, 'B5')).toBe(
-      `SUMIF('Balaza de comprobación'!$C$5:$C$${y},"income",'Balaza de comprobación'!$G$5:$G$${y})-SUMIF('Balaza de comprobación'!$C$5:$C$${y},"income",'Balaza de comprobación'!$F$5:$F$${y})`,
+      `SUMIF('Balaza de comprobación'!$C$5:$C$${y},"income",'Balaza de comprobación'!$I$5:$I$${y})-SUMIF('Balaza de comprobación'!$C$5:$C$${y},"income",'Balaza de comprobación'!$H$5:$H$${y})`,
     );
     expect(formulaAt(book, SHEET.balanceSheet, 'B8')).toBe("'Estados de resultados'!B9");
     expect(formulaAt(book, SHEET.balanceSheet, 'B10')).toBe('ROUND(B5-B9,2)');

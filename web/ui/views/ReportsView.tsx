@@ -29,12 +29,29 @@ const REGIME_TEXT = {
   school: 'Práctica académica',
 } as const;
 
-const AMOUNT_MEMBERS = ['debit', 'credit', 'balanceDebit', 'balanceCredit'] as const;
+/** The Balanza's amounts, in the Mexican form: opening balance, the month's movements, final balance. */
+const AMOUNT_MEMBERS = ['openingBalanceDebit', 'openingBalanceCredit', 'debit', 'credit', 'balanceDebit', 'balanceCredit'] as const;
+type AmountMember = (typeof AMOUNT_MEMBERS)[number];
+
+/** Column groups of the Balanza, each a debit and a credit column. */
+const AMOUNT_GROUPS: readonly (readonly [string, string, string])[] = [
+  ['SALDO INICIAL', 'DEUDOR', 'ACREEDOR'],
+  ['MOVIMIENTOS', 'DEBE', 'HABER'],
+  ['SALDO FINAL', 'DEUDOR', 'ACREEDOR'],
+];
 
 /** Column totals over every row, the hidden all-zero ones included. */
-export function trialBalanceSums(rows: readonly TrialBalanceRow[]): Record<(typeof AMOUNT_MEMBERS)[number], string> {
-  const sums = AMOUNT_MEMBERS.map((member) => rows.reduce((sum, row) => sum.plus(isZero(row[member]) ? 0 : row[member]), new Decimal(0)).toFixed(2));
-  return { debit: sums[0], credit: sums[1], balanceDebit: sums[2], balanceCredit: sums[3] };
+export function trialBalanceSums(rows: readonly TrialBalanceRow[]): Record<AmountMember, string> {
+  const sums = {} as Record<AmountMember, string>;
+  for (const member of AMOUNT_MEMBERS) {
+    sums[member] = rows.reduce((sum, row) => sum.plus(isZero(row[member]) ? 0 : row[member]), new Decimal(0)).toFixed(2);
+  }
+  return sums;
+}
+
+/** The Balanza's amounts of a row (or of the sums), in column order. */
+export function trialBalanceAmounts(row: Pick<TrialBalanceRow, AmountMember>): string[] {
+  return AMOUNT_MEMBERS.map((member) => row[member]);
 }
 
 function TrialBalance({ project, result }: { project: Project; result: EngineResult }) {
@@ -42,42 +59,51 @@ function TrialBalance({ project, result }: { project: Project; result: EngineRes
   const { rows, pager } = usePage(shown, 200);
   const sums = trialBalanceSums(result.trialBalance);
   return (
-    <section className="panel" aria-labelledby="balanza-title">
+    <section className="panel trial-balance-panel" aria-labelledby="balanza-title">
       <header className="report-heading">
         <h2 id="balanza-title">Balanza de comprobación</h2>
         <span>{formatPeriod(project.period)} · MXN</span>
       </header>
       <div className="table-scroll" tabIndex={0} role="region" aria-label="Tabla con desplazamiento horizontal">
-        <table className="data-table">
+        <table className="data-table trial-balance">
+          <col />
+          {AMOUNT_GROUPS.map(([group]) => (
+            <colgroup key={group} span={2} className="amount-group" />
+          ))}
           <thead>
             <tr>
-              <th scope="col">CUENTA</th>
-              <th scope="col">CONCEPTO</th>
-              <th scope="col" className="number">DEBE</th>
-              <th scope="col" className="number">HABER</th>
-              <th scope="col" className="number">SALDO DEUDOR</th>
-              <th scope="col" className="number">SALDO ACREEDOR</th>
+              <th scope="col" rowSpan={2}>CUENTA</th>
+              {AMOUNT_GROUPS.map(([group]) => (
+                <th key={group} scope="colgroup" colSpan={2} className="group-heading">
+                  {group}
+                </th>
+              ))}
+            </tr>
+            <tr>
+              {AMOUNT_GROUPS.flatMap(([group, debit, credit]) => [
+                <th key={`${group}-debit`} scope="col" className="number">{debit}</th>,
+                <th key={`${group}-credit`} scope="col" className="number">{credit}</th>,
+              ])}
             </tr>
           </thead>
           <tbody>
             {rows.map((row) => (
               <tr key={row.account.code}>
-                <td className="nowrap">{row.account.code}</td>
-                <td>{row.account.name}</td>
-                <td className="number">{formatMoney(row.debit)}</td>
-                <td className="number">{formatMoney(row.credit)}</td>
-                <td className="number">{formatMoney(row.balanceDebit)}</td>
-                <td className="number">{formatMoney(row.balanceCredit)}</td>
+                <td className="account-cell">
+                  <span className="account-code">{row.account.code}</span> {row.account.name}
+                </td>
+                {trialBalanceAmounts(row).map((amount, i) => (
+                  <td key={AMOUNT_MEMBERS[i]} className="number">{formatMoney(amount)}</td>
+                ))}
               </tr>
             ))}
           </tbody>
           <tfoot>
             <tr>
-              <td colSpan={2}>Sumas</td>
-              <td className="number">{formatMoney(sums.debit)}</td>
-              <td className="number">{formatMoney(sums.credit)}</td>
-              <td className="number">{formatMoney(sums.balanceDebit)}</td>
-              <td className="number">{formatMoney(sums.balanceCredit)}</td>
+              <td>Sumas</td>
+              {trialBalanceAmounts(sums).map((amount, i) => (
+                <td key={AMOUNT_MEMBERS[i]} className="number">{formatMoney(amount)}</td>
+              ))}
             </tr>
           </tfoot>
         </table>

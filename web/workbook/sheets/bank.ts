@@ -3,7 +3,7 @@ import type { BankTransaction } from '../../engine/types';
 import { ACCOUNT } from '../../engine/chart';
 import { isAmountText, isIsoDate } from '../../engine/values';
 import { FIRST_ROW, SHEET, STYLE, ref, round2, toCell, type Cell, type SheetModel } from '../model';
-import type { JournalSheet } from './journal';
+import { OPENING_KIND_TEXT, type JournalSheet } from './journal';
 import type { LedgerSheets } from './ledger';
 
 const ZERO = new Decimal(0);
@@ -62,8 +62,8 @@ export function bankSheet(
   const statement = round2(opening.plus(inPeriod));
   const last = journal.last;
   const openingFormula =
-    `SUMIFS('Diario'!G5:G${last},'Diario'!C5:C${last},"${ACCOUNT.bank}",'Diario'!B5:B${last},"opening")` +
-    `-SUMIFS('Diario'!H5:H${last},'Diario'!C5:C${last},"${ACCOUNT.bank}",'Diario'!B5:B${last},"opening")`;
+    `SUMIFS('Diario'!G5:G${last},'Diario'!C5:C${last},"${ACCOUNT.bank}",'Diario'!B5:B${last},"${OPENING_KIND_TEXT}")` +
+    `-SUMIFS('Diario'!H5:H${last},'Diario'!C5:C${last},"${ACCOUNT.bank}",'Diario'!B5:B${last},"${OPENING_KIND_TEXT}")`;
   const excluded = lookAlikes.map((row) => `-C${row}`).join('');
 
   rows[t] = [null, 'Saldo en libros', {

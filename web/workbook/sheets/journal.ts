@@ -1,5 +1,5 @@
 import { Decimal } from '../../shared/decimal';
-import type { Account, JournalEntry } from '../../engine/types';
+import type { Account, EntryKind, JournalEntry } from '../../engine/types';
 import { FIRST_ROW, SHEET, STYLE, column, linkCell, ref, round2, toCell, type Cell, type SheetModel } from '../model';
 import type { OperationRow } from './operations';
 
@@ -10,14 +10,25 @@ export interface JournalSheet {
   /** Σ of column G and of column H per account code, as SUMIF reads them. */
   debitsOf: Map<string, Decimal>;
   creditsOf: Map<string, Decimal>;
-  /** Debits minus credits of 102.01 on opening entries, as the bank sheet's SUMIFS reads them. */
+  /** Debits minus credits of an account on opening entries, as the SUMIFS over column B read them. */
   openingOf: (code: string) => Decimal;
+  /** Σ of column G and of column H per account code on every other entry: the month's movements. */
+  movementDebitsOf: Map<string, Decimal>;
+  movementCreditsOf: Map<string, Decimal>;
   /** Journal rows of income and expense entries, for the vouchers. */
   incomeRows: number[];
   expenseRows: number[];
 }
 
 const ZERO = new Decimal(0);
+
+/** Column B ("Tipo póliza") of a journal row: what the formulas that set the opening apart compare with. */
+export function entryKindText(kind: EntryKind): string {
+  return kind;
+}
+
+/** The opening entries' text in column B. */
+export const OPENING_KIND_TEXT = entryKindText('opening');
 
 interface Links {
   operation: OperationRow;
@@ -134,6 +145,8 @@ export function journalSheet(
   const debitsOf = new Map<string, Decimal>();
   const creditsOf = new Map<string, Decimal>();
   const openingNet = new Map<string, Decimal>();
+  const movementDebitsOf = new Map<string, Decimal>();
+  const movementCreditsOf = new Map<string, Decimal>();
   const incomeRows: number[] = [];
   const expenseRows: number[] = [];
   let totalDebit = ZERO;
@@ -158,7 +171,7 @@ export function journalSheet(
       const credit = new Decimal(line.credit.trim());
       rows[r] = [
         entry.date,
-        entry.kind,
+        entryKindText(entry.kind),
         line.accountCode,
         names.get(line.accountCode) ?? line.accountCode,
         entry.concept,
@@ -171,6 +184,10 @@ export function journalSheet(
       add(debitsOf, line.accountCode, debit);
       add(creditsOf, line.accountCode, credit);
       if (entry.kind === 'opening') add(openingNet, line.accountCode, debit.minus(credit));
+      else {
+        add(movementDebitsOf, line.accountCode, debit);
+        add(movementCreditsOf, line.accountCode, credit);
+      }
       totalDebit = totalDebit.plus(debit);
       totalCredit = totalCredit.plus(credit);
       if (entry.kind === 'income') incomeRows.push(r);
@@ -204,6 +221,8 @@ export function journalSheet(
     debitsOf,
     creditsOf,
     openingOf: (code) => openingNet.get(code) ?? ZERO,
+    movementDebitsOf,
+    movementCreditsOf,
     incomeRows,
     expenseRows,
   };

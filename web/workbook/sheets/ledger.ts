@@ -1,9 +1,24 @@
 import { Decimal } from '../../shared/decimal';
 import type { Account } from '../../engine/types';
 import { FIRST_ROW, SHEET, ref, round2, toCell, type Cell, type SheetModel } from '../model';
-import type { JournalSheet } from './journal';
+import { OPENING_KIND_TEXT, type JournalSheet } from './journal';
 
 const ZERO = new Decimal(0);
+
+/**
+ * The trial balance's columns in the Mexican form: opening balance (debit, credit), the
+ * month's debits and credits, final balance (debit, credit). Each row adds up across:
+ * the opening is the month's starting point, never one of its movements.
+ */
+export const TRIAL_BALANCE_COLUMN = {
+  openingDebit: 'D',
+  openingCredit: 'E',
+  debit: 'F',
+  credit: 'G',
+  balanceDebit: 'H',
+  balanceCredit: 'I',
+} as const;
+const TB = TRIAL_BALANCE_COLUMN;
 
 /** The balances of one account row, as the ledger's formulas compute them. */
 export interface AccountFigures {
@@ -26,7 +41,12 @@ export function ledgerSheets(accounts: readonly Account[], journal: JournalSheet
   const balanceRows: Array<Cell[] | undefined> = [];
   const figures: AccountFigures[] = [];
   const { last } = journal;
-  const sums = { debit: ZERO, credit: ZERO, balanceDebit: ZERO, balanceCredit: ZERO };
+
+  // SUMIFS of the journal's lines of one account whose "Tipo póliza" is or is not the opening.
+  const journalSum = (amounts: 'G' | 'H', r: number, kind: string) =>
+    `SUMIFS('Diario'!$${amounts}$5:$${amounts}$${last},'Diario'!$C$5:$C$${last},A${r},'Diario'!$B$5:$B$${last},"${kind}")`;
+  const columns = [TB.openingDebit, TB.openingCredit, TB.debit, TB.credit, TB.balanceDebit, TB.balanceCredit] as const;
+  const sums = columns.map(() => ZERO);
 
   accounts.forEach((account, n) => {
     const r = n + FIRST_ROW;
@@ -42,35 +62,50 @@ export function ledgerSheets(accounts: readonly Account[], journal: JournalSheet
       { formula: `MAX(0,ROUND(C${r}-D${r},2))`, result: toCell(balanceDebit) },
       { formula: `MAX(0,ROUND(D${r}-C${r},2))`, result: toCell(balanceCredit) },
     ];
+    const opening = round2(journal.openingOf(account.code));
+    const openingNet = `ROUND(${journalSum('G', r, OPENING_KIND_TEXT)}-${journalSum('H', r, OPENING_KIND_TEXT)},2)`;
+    const values = [
+      Decimal.max(0, opening),
+      Decimal.max(0, opening.neg()),
+      journal.movementDebitsOf.get(account.code) ?? ZERO,
+      journal.movementCreditsOf.get(account.code) ?? ZERO,
+      balanceDebit,
+      balanceCredit,
+    ];
     balanceRows[r] = [
       account.code,
       account.name,
       account.type,
-      { formula: ref(SHEET.ledger, `C${r}`), result: toCell(debit) },
-      { formula: ref(SHEET.ledger, `D${r}`), result: toCell(credit) },
+      { formula: `MAX(0,${openingNet})`, result: toCell(values[0]) },
+      { formula: `MAX(0,-${openingNet})`, result: toCell(values[1]) },
+      { formula: journalSum('G', r, `<>${OPENING_KIND_TEXT}`), result: toCell(values[2]) },
+      { formula: journalSum('H', r, `<>${OPENING_KIND_TEXT}`), result: toCell(values[3]) },
+      // The final balance is the ledger's, which sums every line of the account.
       { formula: ref(SHEET.ledger, `E${r}`), result: toCell(balanceDebit) },
       { formula: ref(SHEET.ledger, `F${r}`), result: toCell(balanceCredit) },
     ];
-    sums.debit = sums.debit.plus(debit);
-    sums.credit = sums.credit.plus(credit);
-    sums.balanceDebit = sums.balanceDebit.plus(balanceDebit);
-    sums.balanceCredit = sums.balanceCredit.plus(balanceCredit);
+    values.forEach((value, i) => {
+      sums[i] = sums[i].plus(value);
+    });
     figures.push({ account, row: r, balanceDebit, balanceCredit });
   });
 
   const y = Math.max(FIRST_ROW, FIRST_ROW + accounts.length - 1);
   const b = y + 2;
   const totals: Cell[] = [];
-  totals[1] = 'SUMAS';
-  totals[3] = { formula: `SUM(D5:D${y})`, result: toCell(sums.debit) };
-  totals[4] = { formula: `SUM(E5:E${y})`, result: toCell(sums.credit) };
-  totals[5] = { formula: `SUM(F5:F${y})`, result: toCell(sums.balanceDebit) };
-  totals[6] = { formula: `SUM(G5:G${y})`, result: toCell(sums.balanceCredit) };
-  balanceRows[b] = totals;
   const difference: Cell[] = [];
+  totals[1] = 'SUMAS';
   difference[1] = 'Diferencia';
-  difference[3] = { formula: `ROUND(D${b}-E${b},2)`, result: toCell(round2(sums.debit.minus(sums.credit))) };
-  difference[5] = { formula: `ROUND(F${b}-G${b},2)`, result: toCell(round2(sums.balanceDebit.minus(sums.balanceCredit))) };
+  columns.forEach((letter, i) => {
+    const index = letter.charCodeAt(0) - 65;
+    totals[index] = { formula: `SUM(${letter}5:${letter}${y})`, result: toCell(sums[i]) };
+    // Under each debit column, the debit total less the credit total beside it.
+    if (i % 2 === 0) {
+      const credit = columns[i + 1];
+      difference[index] = { formula: `ROUND(${letter}${b}-${credit}${b},2)`, result: toCell(round2(sums[i].minus(sums[i + 1]))) };
+    }
+  });
+  balanceRows[b] = totals;
   balanceRows[b + 1] = difference;
 
   return {
@@ -82,8 +117,8 @@ export function ledgerSheets(accounts: readonly Account[], journal: JournalSheet
     },
     trialBalance: {
       name: SHEET.trialBalance,
-      headers: ['Código', 'Cuenta', 'Tipo', 'Debe', 'Haber', 'Saldo deudor', 'Saldo acreedor'],
-      widths: [20, 50, 18, 22, 22, 22, 22],
+      headers: ['Código', 'Cuenta', 'Tipo', 'Saldo inicial deudor', 'Saldo inicial acreedor', 'Debe', 'Haber', 'Saldo final deudor', 'Saldo final acreedor'],
+      widths: [20, 50, 18, 22, 22, 22, 22, 22, 22],
       rows: balanceRows,
     },
     accounts: figures,

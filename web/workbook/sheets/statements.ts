@@ -1,11 +1,14 @@
 import { Decimal } from '../../shared/decimal';
 import type { AccountType } from '../../engine/types';
 import { FIRST_ROW, SHEET, ref, round2, toCell, type Cell, type SheetModel } from '../model';
-import type { LedgerSheets } from './ledger';
+import { TRIAL_BALANCE_COLUMN, type LedgerSheets } from './ledger';
 
 const ZERO = new Decimal(0);
 
-type Side = 'F' | 'G';
+/** The trial balance's final balances: debit and credit. */
+const DEBIT = TRIAL_BALANCE_COLUMN.balanceDebit;
+const CREDIT = TRIAL_BALANCE_COLUMN.balanceCredit;
+type Side = typeof DEBIT | typeof CREDIT;
 
 export interface StatementSheets {
   incomeStatement: SheetModel;
@@ -17,7 +20,7 @@ export function statementSheets(ledger: LedgerSheets): StatementSheets {
   const range = (side: Side) => `'Balaza de comprobación'!$${side}$5:$${side}$${y}`;
   const term = (type: AccountType, side: Side) => `SUMIF('Balaza de comprobación'!$C$5:$C$${y},"${type}",${range(side)})`;
   const sum = (type: AccountType, side: Side) =>
-    ledger.accounts.reduce((total, row) => (row.account.type === type ? total.plus(side === 'F' ? row.balanceDebit : row.balanceCredit) : total), ZERO);
+    ledger.accounts.reduce((total, row) => (row.account.type === type ? total.plus(side === DEBIT ? row.balanceDebit : row.balanceCredit) : total), ZERO);
   /** S(t, plus) − S(t, minus), with the value it computes. */
   const net = (type: AccountType, plus: Side, minus: Side): { formula: string; value: Decimal } => ({
     formula: `${term(type, plus)}-${term(type, minus)}`,
@@ -25,10 +28,10 @@ export function statementSheets(ledger: LedgerSheets): StatementSheets {
   });
   const formulaCell = (cell: { formula: string; value: Decimal }): Cell => ({ formula: cell.formula, result: toCell(cell.value) });
 
-  const revenue = net('income', 'G', 'F');
-  const cost = net('cost', 'F', 'G');
+  const revenue = net('income', CREDIT, DEBIT);
+  const cost = net('cost', DEBIT, CREDIT);
   const gross = revenue.value.minus(cost.value);
-  const expenses = net('expense', 'F', 'G');
+  const expenses = net('expense', DEBIT, CREDIT);
   const profit = gross.minus(expenses.value);
   const incomeRows: Array<Cell[] | undefined> = [];
   incomeRows[FIRST_ROW] = ['Ingresos netos', formulaCell(revenue)];
@@ -37,9 +40,9 @@ export function statementSheets(ledger: LedgerSheets): StatementSheets {
   incomeRows[FIRST_ROW + 3] = ['Gastos', formulaCell(expenses)];
   incomeRows[FIRST_ROW + 4] = ['Resultado contable antes de impuestos', { formula: 'B7-B8', result: toCell(profit) }];
 
-  const assets = net('asset', 'F', 'G');
-  const liabilities = net('liability', 'G', 'F');
-  const equity = net('equity', 'G', 'F');
+  const assets = net('asset', DEBIT, CREDIT);
+  const liabilities = net('liability', CREDIT, DEBIT);
+  const equity = net('equity', CREDIT, DEBIT);
   const liabilitiesAndEquity = liabilities.value.plus(equity.value).plus(profit);
   const balanceRows: Array<Cell[] | undefined> = [];
   balanceRows[FIRST_ROW] = ['Activo', formulaCell(assets)];
