@@ -132,16 +132,21 @@ nav('Reportes');
 await press('Descargar Excel');
 await until('el Excel', () => notices().some((n) => n.includes('Excel generado')));
 await press('Abrir en Google Sheets');
+// A new Google connection: the account is put to the user before the workbook goes anywhere.
+const googleAsked = await until('la pregunta por la cuenta de Google', () => document.querySelector('dialog[open]'));
+const googleQuestion = text(googleAsked.querySelector('p'));
+button('Sí, es mi cuenta').click();
 await until('la hoja creada', () => notices().includes('Hoja creada en tu cuenta de Google.') || notices().find((n) => n !== '' && !n.includes('Excel')));
 const stored = { local: { ...localStorage }, session: { ...sessionStorage } };
 const databases = indexedDB.databases ? (await indexedDB.databases()).map((d) => d.name) : [];
-return { answer, notices: notices(), stored, databases };
+return { answer, googleQuestion, notices: notices(), stored, databases };
 )JS",
                             {"--accounts", provider.origin(), provider.ca_file(), "--save-to", workbook.string(), "--timeout", "85"});
   ASSERT_EQ(run.exit.code, 0) << run.stderr_text;
   const json& page = run.report["script"];
   ASSERT_FALSE(page.contains("error")) << run.report.dump(2);
   EXPECT_EQ(page["answer"], "La cuenta 102.01 registra los bancos.");
+  EXPECT_EQ(page["googleQuestion"], "Conectado como ana@example.mx. ¿Es tu cuenta?");
   EXPECT_NE(std::find(page["notices"].begin(), page["notices"].end(), "Hoja creada en tu cuenta de Google."), page["notices"].end())
       << page["notices"];
 
@@ -225,6 +230,67 @@ return { said, open: document.querySelectorAll('dialog[open]').length };
   EXPECT_EQ(provider.requests_to("/openai-api/v1/models").size(), 0u) << "the account's token was never used";
 }
 
+// The same question on the way to Google Sheets: nothing reaches Google's Sheets API while it is
+// open, at both window sizes, photographed and scanned; "No es mi cuenta" drops the connection
+// (the next export asks again) and "Sí, es mi cuenta" creates the spreadsheet and opens it.
+TEST(Accounts, TheWorkbookGoesOnlyToAGoogleAccountTheUserRecognises) {
+  test::StandInProvider provider;
+  const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
+  set_up_providers(provider, now);
+  test::install_stand_in_browser(provider.ca_file());
+  const fs::path shots = fs::path(LEDGORA_SCREENSHOTS);
+  fs::create_directories(shots);
+  const std::string axe = test::axe_scan_script(LEDGORA_WEB_DIST);
+  ASSERT_FALSE(axe.empty());
+  const std::string to_the_question = std::string(test::kPageBasics) + kOpenExample + R"JS(
+nav('Configuración');
+type(await until('el campo del cliente', () => field('Client ID o JSON OAuth de escritorio')), '1234-abc.apps.googleusercontent.com');
+nav('Reportes');
+await press('Abrir en Google Sheets');
+const ask = async () => {
+  const asked = await until('la pregunta por la cuenta', () => document.querySelector('dialog[open]'));
+  return { title: text(asked.querySelector('h2')), question: text(asked.querySelector('p')) };
+};
+const first = await ask();
+)JS";
+  const json question = {{"title", "Confirma tu cuenta de Google"}, {"question", "Conectado como ana@example.mx. ¿Es tu cuenta?"}};
+  for (const std::string size : {"1440x940", "1000x680"}) {
+    SCOPED_TRACE(size);
+    auto run = test::run_probe(axe + to_the_question + "return { first, problems: await serious() };",
+                               {"--accounts", provider.origin(), provider.ca_file(), "--size", size, "--screen",
+                                (shots / ("confirmar-cuenta-google-" + size + ".png")).string(), "--timeout", "85"});
+    ASSERT_EQ(run.exit.code, 0) << run.stderr_text;
+    EXPECT_EQ(run.report["script"]["first"], question) << run.report.dump(2);
+    EXPECT_EQ(run.report["script"]["problems"], json::array());
+    EXPECT_EQ(run.report["screen"], "ok");
+    EXPECT_EQ(provider.requests_to("/sheets/v4/spreadsheets").size(), 0u) << "closed unanswered";
+  }
+
+  auto answered = test::run_probe(to_the_question + R"JS(
+button('No es mi cuenta').click();
+const declined = await until('el aviso', () => notices().find((n) => n.startsWith('No se guardó')));
+await until('la exportación disponible', () => button('Abrir en Google Sheets'));
+await press('Abrir en Google Sheets');
+const again = await ask();
+button('Sí, es mi cuenta').click();
+const created = await until('la hoja creada', () => notices().find((n) => n.startsWith('Hoja creada')));
+return { declined, again, created, open: document.querySelectorAll('dialog[open]').length };
+)JS",
+                                  {"--accounts", provider.origin(), provider.ca_file(), "--timeout", "85"});
+  ASSERT_EQ(answered.exit.code, 0) << answered.stderr_text;
+  EXPECT_EQ(answered.report["script"],
+            json({{"declined", "No se guardó la conexión ni se creó la hoja. Vuelve a intentarlo con tu propia cuenta de Google."},
+                  {"again", question},
+                  {"created", "Hoja creada en tu cuenta de Google."},
+                  {"open", 0}}))
+      << answered.report.dump(2);
+  // Two photographed questions, the declined one and the kept one: each a new authorization.
+  EXPECT_EQ(provider.requests_to("/google/o/oauth2/v2/auth").size(), 4u);
+  ASSERT_EQ(provider.requests_to("/sheets/v4/spreadsheets").size(), 1u);
+  EXPECT_EQ(provider.requests_to("/sheets/v4/spreadsheets")[0]["authorization"], "Bearer " + kSecrets[2]);
+  EXPECT_EQ(provider.requests_to("/docs/hoja-1").size(), 1u) << "the new spreadsheet was opened";
+}
+
 // The connected account as the user sees it, at both window sizes: the assistant's answer, a
 // refused question's notice over the connected settings row, and the spreadsheet created from
 // Reportes; each screen photographed and scanned for accessibility.
@@ -264,6 +330,9 @@ nav('Configuración');
 type(field('Client ID o JSON OAuth de escritorio'), '1234-abc.apps.googleusercontent.com');
 nav('Reportes');
 await press('Abrir en Google Sheets');
+// The first export connects the account and asks about it; the next ones use it as it is.
+const firstTime = await until('la hoja o la pregunta', () => notices().find((n) => n.startsWith('Hoja creada')) || document.querySelector('dialog[open]'));
+if (typeof firstTime !== 'string') button('Sí, es mi cuenta').click();
 const read = await until('la hoja creada', () => notices().find((n) => n.startsWith('Hoja creada')));
 )JS",
        "Hoja creada en tu cuenta de Google."},
