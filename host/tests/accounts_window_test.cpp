@@ -105,11 +105,22 @@ await until('la cuenta conectada', () => button('Administrar uso') && document.b
 
 )JS";
 
-TEST(Accounts, ChatgptAndGoogleSheetsFromThePage) {
-  test::StandInProvider provider;
-  const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
-  set_up_providers(provider, now);
-  test::install_stand_in_browser(provider.ca_file());
+// Every test: a stand-in provider answering each route, the stand-in browser as the desktop's
+// handler, and a folder for the photographed screens.
+class Accounts : public testing::Test {
+ protected:
+  Accounts() {
+    set_up_providers(provider_, now_);
+    test::install_stand_in_browser(provider_.ca_file());
+    fs::create_directories(shots_);
+  }
+
+  test::StandInProvider provider_;
+  const std::int64_t now_ = static_cast<std::int64_t>(std::time(nullptr));
+  const fs::path shots_ = fs::path(LEDGORA_SCREENSHOTS);
+};
+
+TEST_F(Accounts, ChatgptAndGoogleSheetsFromThePage) {
   const fs::path workbook = test::home_dir() / "libro.xlsx";
 
   auto run = test::run_probe(std::string(test::kPageBasics) + kConnect + R"JS(
@@ -132,30 +143,35 @@ nav('Reportes');
 await press('Descargar Excel');
 await until('el Excel', () => notices().some((n) => n.includes('Excel generado')));
 await press('Abrir en Google Sheets');
+// A new Google connection: the account is put to the user before the workbook goes anywhere.
+const googleAsked = await until('la pregunta por la cuenta de Google', () => document.querySelector('dialog[open]'));
+const googleQuestion = text(googleAsked.querySelector('p'));
+button('Sí, es mi cuenta').click();
 await until('la hoja creada', () => notices().includes('Hoja creada en tu cuenta de Google.') || notices().find((n) => n !== '' && !n.includes('Excel')));
 const stored = { local: { ...localStorage }, session: { ...sessionStorage } };
 const databases = indexedDB.databases ? (await indexedDB.databases()).map((d) => d.name) : [];
-return { answer, notices: notices(), stored, databases };
+return { answer, googleQuestion, notices: notices(), stored, databases };
 )JS",
-                            {"--accounts", provider.origin(), provider.ca_file(), "--save-to", workbook.string(), "--timeout", "85"});
+                            {"--accounts", provider_.origin(), provider_.ca_file(), "--save-to", workbook.string(), "--timeout", "85"});
   ASSERT_EQ(run.exit.code, 0) << run.stderr_text;
   const json& page = run.report["script"];
   ASSERT_FALSE(page.contains("error")) << run.report.dump(2);
   EXPECT_EQ(page["answer"], "La cuenta 102.01 registra los bancos.");
+  EXPECT_EQ(page["googleQuestion"], "Conectado como ana@example.mx. ¿Es tu cuenta?");
   EXPECT_NE(std::find(page["notices"].begin(), page["notices"].end(), "Hoja creada en tu cuenta de Google."), page["notices"].end())
       << page["notices"];
 
   // The question went out with the review context the page chose.
-  const json asked = json::parse(provider.requests_to("/openai-api/v1/responses")[0]["raw"].get<std::string>());
+  const json asked = json::parse(provider_.requests_to("/openai-api/v1/responses")[0]["raw"].get<std::string>());
   const std::string input = asked["input"][0]["content"][0]["text"];
   EXPECT_EQ(input.rfind("Pregunta:\n¿Qué registra la cuenta 102.01?\n\nInformación seleccionada por el usuario:\n{\"jurisdiction\":\"MX\",", 0), 0u)
       << input;
-  EXPECT_EQ(provider.requests_to("/openai/revoke").size(), 1u);
+  EXPECT_EQ(provider_.requests_to("/openai/revoke").size(), 1u);
   // The desktop's browser was sent to the new spreadsheet.
-  EXPECT_EQ(provider.requests_to("/docs/hoja-1").size(), 1u);
+  EXPECT_EQ(provider_.requests_to("/docs/hoja-1").size(), 1u);
 
   // Every formula of the accounting workbook arrived in Google unchanged, where the file has it.
-  const json sent = json::parse(provider.requests_to("/sheets/v4/spreadsheets")[0]["raw"].get<std::string>());
+  const json sent = json::parse(provider_.requests_to("/sheets/v4/spreadsheets")[0]["raw"].get<std::string>());
   const fs::path sheets_file = test::home_dir() / "hojas.json";
   test::write_bytes(sheets_file, sent["sheets"].dump());
   const json compared = json::parse(run_tool({"/usr/bin/python3", std::string(LEDGORA_OAUTH_TEST_DIR) + "/sheet_formulas.py",
@@ -182,13 +198,7 @@ return { answer, notices: notices(), stored, databases };
 // The account that signed in is put to the user before anything is kept: the question at both
 // window sizes, photographed and scanned; closing the program with it unanswered, or answering
 // "No es mi cuenta", keeps nothing.
-TEST(Accounts, AnAccountIsKeptOnlyOnceTheUserRecognisesIt) {
-  test::StandInProvider provider;
-  const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
-  set_up_providers(provider, now);
-  test::install_stand_in_browser(provider.ca_file());
-  const fs::path shots = fs::path(LEDGORA_SCREENSHOTS);
-  fs::create_directories(shots);
+TEST_F(Accounts, AnAccountIsKeptOnlyOnceTheUserRecognisesIt) {
   const std::string axe = test::axe_scan_script(LEDGORA_WEB_DIST);
   ASSERT_FALSE(axe.empty());
   const std::string to_the_question = std::string(test::kPageBasics) + kOpenExample + R"JS(
@@ -202,8 +212,8 @@ const question = text(asked.querySelector('p'));
   for (const std::string size : {"1440x940", "1000x680"}) {
     SCOPED_TRACE(size);
     auto run = test::run_probe(axe + to_the_question + "return { question, problems: await serious() };",
-                               {"--accounts", provider.origin(), provider.ca_file(), "--size", size, "--screen",
-                                (shots / ("confirmar-cuenta-chatgpt-" + size + ".png")).string(), "--timeout", "85"});
+                               {"--accounts", provider_.origin(), provider_.ca_file(), "--size", size, "--screen",
+                                (shots_ / ("confirmar-cuenta-chatgpt-" + size + ".png")).string(), "--timeout", "85"});
     ASSERT_EQ(run.exit.code, 0) << run.stderr_text;
     EXPECT_EQ(run.report["script"]["question"], "Conectado como contadora@example.mx. ¿Es tu cuenta?") << run.report.dump(2);
     EXPECT_EQ(run.report["script"]["problems"], json::array());
@@ -217,23 +227,73 @@ const said = await until('el aviso', () => notices().find((n) => n.startsWith('N
 await until('la fila sin conexión', () => button('Continuar con ChatGPT'));
 return { said, open: document.querySelectorAll('dialog[open]').length };
 )JS",
-                                  {"--accounts", provider.origin(), provider.ca_file(), "--timeout", "85"});
+                                  {"--accounts", provider_.origin(), provider_.ca_file(), "--timeout", "85"});
   ASSERT_EQ(declined.exit.code, 0) << declined.stderr_text;
   EXPECT_EQ(declined.report["script"], json({{"said", "No se guardó la conexión. Vuelve a conectar con tu propia cuenta de ChatGPT."}, {"open", 0}}))
       << declined.report.dump(2);
   EXPECT_EQ(json::parse(run_tool({std::begin(status_tool), std::end(status_tool)})), nothing_kept);
-  EXPECT_EQ(provider.requests_to("/openai-api/v1/models").size(), 0u) << "the account's token was never used";
+  EXPECT_EQ(provider_.requests_to("/openai-api/v1/models").size(), 0u) << "the account's token was never used";
+}
+
+// The same question on the way to Google Sheets: nothing reaches Google's Sheets API while it is
+// open, at both window sizes, photographed and scanned; "No es mi cuenta" drops the connection
+// (the next export asks again) and "Sí, es mi cuenta" creates the spreadsheet and opens it.
+TEST_F(Accounts, TheWorkbookGoesOnlyToAGoogleAccountTheUserRecognises) {
+  const std::string axe = test::axe_scan_script(LEDGORA_WEB_DIST);
+  ASSERT_FALSE(axe.empty());
+  const std::string to_the_question = std::string(test::kPageBasics) + kOpenExample + R"JS(
+nav('Configuración');
+type(await until('el campo del cliente', () => field('Client ID o JSON OAuth de escritorio')), '1234-abc.apps.googleusercontent.com');
+nav('Reportes');
+await press('Abrir en Google Sheets');
+const ask = async () => {
+  const asked = await until('la pregunta por la cuenta', () => document.querySelector('dialog[open]'));
+  return { title: text(asked.querySelector('h2')), question: text(asked.querySelector('p')) };
+};
+const first = await ask();
+)JS";
+  const json question = {{"title", "Confirma tu cuenta de Google"}, {"question", "Conectado como ana@example.mx. ¿Es tu cuenta?"}};
+  for (const std::string size : {"1440x940", "1000x680"}) {
+    SCOPED_TRACE(size);
+    auto run = test::run_probe(axe + to_the_question + "return { first, problems: await serious() };",
+                               {"--accounts", provider_.origin(), provider_.ca_file(), "--size", size, "--screen",
+                                (shots_ / ("confirmar-cuenta-google-" + size + ".png")).string(), "--timeout", "85"});
+    ASSERT_EQ(run.exit.code, 0) << run.stderr_text;
+    EXPECT_EQ(run.report["script"]["first"], question) << run.report.dump(2);
+    EXPECT_EQ(run.report["script"]["problems"], json::array());
+    EXPECT_EQ(run.report["screen"], "ok");
+    EXPECT_EQ(provider_.requests_to("/sheets/v4/spreadsheets").size(), 0u) << "closed unanswered";
+  }
+
+  auto answered = test::run_probe(to_the_question + R"JS(
+button('No es mi cuenta').click();
+const declined = await until('el aviso', () => notices().find((n) => n.startsWith('No se guardó')));
+await until('la exportación disponible', () => button('Abrir en Google Sheets'));
+await press('Abrir en Google Sheets');
+const again = await ask();
+button('Sí, es mi cuenta').click();
+const created = await until('la hoja creada', () => notices().find((n) => n.startsWith('Hoja creada')));
+return { declined, again, created, open: document.querySelectorAll('dialog[open]').length };
+)JS",
+                                  {"--accounts", provider_.origin(), provider_.ca_file(), "--timeout", "85"});
+  ASSERT_EQ(answered.exit.code, 0) << answered.stderr_text;
+  EXPECT_EQ(answered.report["script"],
+            json({{"declined", "No se guardó la conexión ni se creó la hoja. Vuelve a intentarlo con tu propia cuenta de Google."},
+                  {"again", question},
+                  {"created", "Hoja creada en tu cuenta de Google."},
+                  {"open", 0}}))
+      << answered.report.dump(2);
+  // Two photographed questions, the declined one and the kept one: each a new authorization.
+  EXPECT_EQ(provider_.requests_to("/google/o/oauth2/v2/auth").size(), 4u);
+  ASSERT_EQ(provider_.requests_to("/sheets/v4/spreadsheets").size(), 1u);
+  EXPECT_EQ(provider_.requests_to("/sheets/v4/spreadsheets")[0]["authorization"], "Bearer " + kSecrets[2]);
+  EXPECT_EQ(provider_.requests_to("/docs/hoja-1").size(), 1u) << "the new spreadsheet was opened";
 }
 
 // The connected account as the user sees it, at both window sizes: the assistant's answer, a
 // refused question's notice over the connected settings row, and the spreadsheet created from
 // Reportes; each screen photographed and scanned for accessibility.
-TEST(Accounts, ConnectedScreensReadWell) {
-  test::StandInProvider provider;
-  const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
-  test::install_stand_in_browser(provider.ca_file());
-  const fs::path shots = fs::path(LEDGORA_SCREENSHOTS);
-  fs::create_directories(shots);
+TEST_F(Accounts, ConnectedScreensReadWell) {
   const std::string axe = test::axe_scan_script(LEDGORA_WEB_DIST);
   ASSERT_FALSE(axe.empty());
   const std::string ask = R"JS(
@@ -264,6 +324,9 @@ nav('Configuración');
 type(field('Client ID o JSON OAuth de escritorio'), '1234-abc.apps.googleusercontent.com');
 nav('Reportes');
 await press('Abrir en Google Sheets');
+// The first export connects the account and asks about it; the next ones use it as it is.
+const firstTime = await until('la hoja o la pregunta', () => notices().find((n) => n.startsWith('Hoja creada')) || document.querySelector('dialog[open]'));
+if (typeof firstTime !== 'string') button('Sí, es mi cuenta').click();
 const read = await until('la hoja creada', () => notices().find((n) => n.startsWith('Hoja creada')));
 )JS",
        "Hoja creada en tu cuenta de Google."},
@@ -271,14 +334,14 @@ const read = await until('la hoja creada', () => notices().find((n) => n.startsW
   for (const std::string size : {"1440x940", "1000x680"}) {
     for (const auto& screen : screens) {
       SCOPED_TRACE(screen.name + " " + size);
-      set_up_providers(provider, now);
+      set_up_providers(provider_, now_);
       // This question is refused by the service.
       if (screen.name == "conexiones-chatgpt")
-        provider.set_routes({{"/openai-api/v1/responses",
+        provider_.set_routes({{"/openai-api/v1/responses",
                               {{"status", 429}, {"body", {{"error", {{"code", "subscription_sharing_usage_limit_exceeded"}}}}}}}});
       auto run = test::run_probe(axe + test::kPageBasics + kConnect + screen.script + "return { read, problems: await serious() };",
-                                 {"--accounts", provider.origin(), provider.ca_file(), "--size", size, "--screen",
-                                  (shots / (screen.name + "-" + size + ".png")).string(), "--timeout", "85"});
+                                 {"--accounts", provider_.origin(), provider_.ca_file(), "--size", size, "--screen",
+                                  (shots_ / (screen.name + "-" + size + ".png")).string(), "--timeout", "85"});
       ASSERT_EQ(run.exit.code, 0) << run.stderr_text;
       EXPECT_EQ(run.report["script"]["read"], screen.expected) << run.report.dump(2);
       EXPECT_EQ(run.report["script"]["problems"], json::array());

@@ -84,6 +84,7 @@ TEST_F(BridgeTest, ArgumentsAreCheckedBeforeTheCommandRuns) {
        "invalid args `newAccount` for command `chatgpt_connect`: expected a boolean, found a string"},
       {"chatgpt_ask", R"({"text":"¿Cuánto IVA?"})", "command chatgpt_ask missing required key context"},
       {"chatgpt_confirm", R"({})", "command chatgpt_confirm missing required key keep"},
+      {"google_confirm", R"({"keep":"sí"})", "invalid args `keep` for command `google_confirm`: expected a boolean, found a string"},
       // A number no double holds is refused in the user's language, like every refusal they may read.
       {"project_save", R"({"project":{"id":"p","total":1e400}})",
        "El número «1e400» es demasiado grande para Ledgora; no se guardó ni se envió nada."},

@@ -1,4 +1,4 @@
-// The eleven commands of the page, with their argument names and types and the thread each runs on.
+// The commands of the page, with their argument names and types and the thread each runs on.
 #include <memory>
 
 #include "command_table.hpp"
@@ -92,10 +92,14 @@ CommandTable application_commands() {
   table.add(account_worker(
       "google_export", {{"clientConfig", ArgType::string}, {"title", ArgType::string}, {"sheets", ArgType::array}},
       [](const CommandArgs& a, CommandContext& c) -> Result<Json> {
-        return to_json(oauth::google_export(c.states().vault(), c.states().lock(), account_services(c),
-                                            a["clientConfig"].get_ref<const std::string&>(),
-                                            a["title"].get_ref<const std::string&>(), a["sheets"]));
+        return oauth::google_export(c.states().vault(), c.states().lock(), c.states().awaiting(), account_services(c),
+                                    a["clientConfig"].get_ref<const std::string&>(), a["title"].get_ref<const std::string&>(),
+                                    a["sheets"]);
       }));
+  table.add(account_worker("google_confirm", {{"keep", ArgType::boolean}}, [](const CommandArgs& a, CommandContext& c) {
+    return oauth::google_confirm(c.states().vault(), c.states().lock(), c.states().awaiting(), account_services(c),
+                                 a["keep"].get<bool>());
+  }));
   table.add(event_loop("chatgpt_status", {},
                        [](const CommandArgs&, CommandContext& c) { return status_answer(oauth::chatgpt_status(c.states().vault())); }));
   table.add(account_worker("chatgpt_connect", {{"newAccount", ArgType::boolean, true}}, [](const CommandArgs& a, CommandContext& c) {

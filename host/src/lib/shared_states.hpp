@@ -1,10 +1,11 @@
 // The states the set-up step registers and the commands use: `vault` (the open record store)
-// and `lock` (the account-operation lock), and the ChatGPT connection awaiting confirmation. They exist from the end of set-up to process exit.
+// and `lock` (the account-operation lock), and the account connection awaiting the user's
+// confirmation. They exist from the end of set-up to process exit.
 #pragma once
 
 #include <memory>
 
-#include "../oauth/connections.hpp"
+#include "../oauth/confirmation.hpp"
 #include "account_lock.hpp"
 #include "record_store.hpp"
 
@@ -20,7 +21,7 @@ class SharedStates {
   bool ready() const { return vault_ && lock_; }
   RecordStore& vault() const { return *vault_; }
   AccountLock& lock() const { return *lock_; }
-  // The ChatGPT connection that waits for the user to recognise its account.
+  // The fresh connection that waits for the user to recognise its account.
   oauth::AwaitingConfirmation& awaiting() const { return *awaiting_; }
 
  private:

@@ -126,40 +126,22 @@ Result<ChatgptStatus> chatgpt_connect(RecordStore& store, AccountLock& lock, Awa
   AuthorizationInput input;
   input.existing = std::move(existing);
   input.store = &store;
-  auto authorized = run_authorization(input, services.authorization);
-  if (!authorized) {
-    // The remembered client may be the cause (one slipped in by whoever called back first): the
-    // next attempt starts without it. The authorization's own message is what the user reads.
-    (void)store.delete_record("settings", kPendingRegistrationRecord);
-    return fail(authorized.error());
-  }
-
-  // Whoever reads the authorization address can answer it with their own account: the user
-  // sees which account signed in and keeps it only if it is theirs.
+  auto email = authorize_for_confirmation(input, services.authorization, awaiting);
+  if (!email) return fail(email.error());
   ChatgptStatus answer;
-  answer.email = authorized->email;
+  answer.email = std::move(*email);
   answer.awaiting_confirmation = true;
-  awaiting.hold(std::move(*authorized));
   return answer;
 }
 
 Result<ChatgptStatus> chatgpt_confirm(RecordStore& store, AccountLock& lock, AwaitingConfirmation& awaiting,
                                       const AccountServices& services, bool keep) {
   AccountLock::Guard held = lock.acquire();
-  std::optional<Credential> confirmed = awaiting.take();
-  if (!confirmed) return refuse(messages::kNothingToConfirm);
-  if (!keep) {
-    if (auto removed = store.delete_record("settings", kPendingRegistrationRecord); !removed) return fail(removed.error());
-    return chatgpt_status(store);
-  }
+  auto settled = settle_confirmation(store, awaiting, ProviderKind::openai, keep);
+  if (!settled) return fail(settled.error());
+  if (!settled->has_value()) return chatgpt_status(store);
 
-  Credential credential = std::move(*confirmed);
-  // From here a failure leaves the connection stored, and the registered client remembered, so
-  // that the next attempt reuses it.
-  if (auto put = store.put_record("settings", kPendingRegistrationRecord, Json{{"clientId", credential.clientId}}); !put)
-    return fail(put.error());
-  if (auto saved = save_connection(store, ProviderKind::openai, credential); !saved) return fail(saved.error());
-
+  Credential credential = std::move((*settled)->credential);
   auto models = list_models(services.authorization.endpoints, credential);
   if (!models) return fail(models.error());
   if (models->empty()) return refuse(messages::kNoModelAfterConnecting);

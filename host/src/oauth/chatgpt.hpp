@@ -11,6 +11,7 @@
 #include "../lib/record_store.hpp"
 #include "../lib/result.hpp"
 #include "authorization.hpp"
+#include "confirmation.hpp"
 #include "connections.hpp"
 #include "https_client.hpp"
 
@@ -21,8 +22,6 @@ inline constexpr std::string_view kModelsUnreachable = "No se pudieron consultar
 inline constexpr std::string_view kNoModelCatalogue = "Tu cuenta no devolvió un catálogo de modelos compatible.";
 inline constexpr std::string_view kNoModelAfterConnecting = "Tu cuenta no tiene un modelo disponible para esta integración.";
 inline constexpr std::string_view kDefaultModelName = "Modelo de tu cuenta";
-inline constexpr std::string_view kNothingToConfirm =
-    "No hay una conexión de ChatGPT por confirmar. Vuelve a conectar tu cuenta.";
 
 inline constexpr std::string_view kQuestionTooLarge = "La pregunta o su contexto exceden el tamaño admitido.";
 inline constexpr std::string_view kNotConnected = "Primero conecta tu cuenta de ChatGPT.";

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,26 +32,6 @@ struct Credential {
   std::string model;
 
   bool operator==(const Credential&) const = default;
-};
-
-// A ChatGPT connection whose authorization finished but that the user has not yet recognised as
-// their own account. It lives in memory only: closing the program, a new connection or a
-// disconnect forgets it, and nothing of it reaches the store until the user confirms it.
-class AwaitingConfirmation {
- public:
-  void hold(Credential credential) {
-    std::lock_guard guard(mutex_);
-    held_ = std::move(credential);
-  }
-  std::optional<Credential> take() {
-    std::lock_guard guard(mutex_);
-    return std::exchange(held_, std::nullopt);
-  }
-  void clear() { take(); }
-
- private:
-  std::mutex mutex_;
-  std::optional<Credential> held_;
 };
 
 // The `settings` record that remembers the client registered for this installation by a ChatGPT

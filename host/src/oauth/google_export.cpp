@@ -8,20 +8,23 @@ namespace {
 
 Failure refuse(std::string_view message) { return fail(std::string(message)); }
 
-// The stored connection when it belongs to this client, renewed if needed; otherwise a new one.
-Result<Credential> google_connection(RecordStore& store, const AccountServices& services, const GoogleClient& client) {
-  auto loaded = load_connection(store, ProviderKind::google);
-  if (!loaded) return fail(loaded.error());
-  if (loaded->has_value() && (*loaded)->clientId == client.id)
-    return refresh_connection(store, services.authorization.endpoints, ProviderKind::google, std::move(**loaded),
-                              services.authorization.now);
-  AuthorizationInput input;
-  input.google = client;
-  input.store = &store;
-  auto authorized = run_authorization(input, services.authorization);
-  if (!authorized) return fail(authorized.error());
-  if (auto saved = save_connection(store, ProviderKind::google, *authorized); !saved) return fail(saved.error());
-  return std::move(*authorized);
+// The spreadsheet made with `credential`; its address as a JSON string.
+Result<Json> create_spreadsheet(const Endpoints& endpoints, const Credential& credential, const std::string& title,
+                                const Json& sheets) {
+  if (!sheets.is_array() || sheets.empty()) return refuse(messages::kNoSheets);
+  const Json body = {{"properties", {{"title", first_scalars(title, kMaxTitleScalars)}, {"locale", "es_MX"},
+                                     {"timeZone", "America/Mazatlan"}}},
+                     {"sheets", sheets}};
+  const std::string text = body.dump(-1, ' ', false, Json::error_handler_t::replace);
+  if (text.size() > kMaxSpreadsheetBodyBytes) return refuse(messages::kSpreadsheetTooLarge);
+
+  auto answer = HttpsClient(endpoints.ca_file()).post_json(endpoints.sheets_spreadsheets(), credential.accessToken, text);
+  if (!answer) return refuse(messages::kSpreadsheetUnreachable);
+  auto created = read_service_json(*answer);
+  if (!created) return fail(created.error());
+  const Json* url = string_member(*created, "spreadsheetUrl");
+  if (!url) return refuse(messages::kNoSpreadsheetUrl);
+  return *url;
 }
 
 }  // namespace
@@ -44,29 +47,43 @@ Result<GoogleClient> read_google_client(std::string_view config) {
   return client;
 }
 
-Result<std::string> google_export(RecordStore& store, AccountLock& lock, const AccountServices& services,
-                                  std::string_view client_config, const std::string& title, const Json& sheets) {
+Result<Json> google_export(RecordStore& store, AccountLock& lock, AwaitingConfirmation& awaiting,
+                           const AccountServices& services, std::string_view client_config, const std::string& title,
+                           const Json& sheets) {
   AccountLock::Guard held = lock.acquire();
+  awaiting.clear();
   auto client = read_google_client(client_config);
   if (!client) return fail(client.error());
-  auto credential = google_connection(store, services, *client);
-  if (!credential) return fail(credential.error());
-
-  if (!sheets.is_array() || sheets.empty()) return refuse(messages::kNoSheets);
-  const Json body = {{"properties", {{"title", first_scalars(title, kMaxTitleScalars)}, {"locale", "es_MX"},
-                                     {"timeZone", "America/Mazatlan"}}},
-                     {"sheets", sheets}};
-  const std::string text = body.dump(-1, ' ', false, Json::error_handler_t::replace);
-  if (text.size() > kMaxSpreadsheetBodyBytes) return refuse(messages::kSpreadsheetTooLarge);
-
   const Endpoints& endpoints = services.authorization.endpoints;
-  auto answer = HttpsClient(endpoints.ca_file()).post_json(endpoints.sheets_spreadsheets(), credential->accessToken, text);
-  if (!answer) return refuse(messages::kSpreadsheetUnreachable);
-  auto created = read_service_json(*answer);
-  if (!created) return fail(created.error());
-  const Json* url = string_member(*created, "spreadsheetUrl");
-  if (!url) return refuse(messages::kNoSpreadsheetUrl);
-  return url->get<std::string>();
+
+  // The stored connection when it belongs to this client, renewed if needed: the user confirmed it.
+  auto loaded = load_connection(store, ProviderKind::google);
+  if (!loaded) return fail(loaded.error());
+  if (loaded->has_value() && (*loaded)->clientId == client->id) {
+    auto credential = refresh_connection(store, endpoints, ProviderKind::google, std::move(**loaded), services.authorization.now);
+    if (!credential) return fail(credential.error());
+    return create_spreadsheet(endpoints, *credential, title, sheets);
+  }
+
+  // A new connection: whoever reads the authorization address can answer it with their own
+  // account, and the workbook must not go to someone else's Drive. The export waits for the user.
+  AuthorizationInput input;
+  input.google = std::move(*client);
+  input.store = &store;
+  auto email = authorize_for_confirmation(input, services.authorization, awaiting, Json{{"title", title}, {"sheets", sheets}});
+  if (!email) return fail(email.error());
+  return Json{{"confirm", true}, {"email", std::move(*email)}};
+}
+
+Result<Json> google_confirm(RecordStore& store, AccountLock& lock, AwaitingConfirmation& awaiting,
+                            const AccountServices& services, bool keep) {
+  AccountLock::Guard held = lock.acquire();
+  auto settled = settle_confirmation(store, awaiting, ProviderKind::google, keep);
+  if (!settled) return fail(settled.error());
+  if (!settled->has_value()) return Json(nullptr);
+  const AwaitingConnection& confirmed = **settled;
+  return create_spreadsheet(services.authorization.endpoints, confirmed.credential,
+                            confirmed.errand.at("title").get<std::string>(), confirmed.errand.at("sheets"));
 }
 
 }  // namespace ledgora::oauth

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "account_fixture.hpp"
 
 namespace ledgora::oauth {
@@ -40,9 +42,25 @@ class GoogleExportTest : public test::AccountTest {
          {"/sheets/v4/spreadsheets", {{"kind", "sheets"}, {"token", "acceso-google"}, {"url", kSheetUrl}}}});
   }
 
-  Result<std::string> export_to_google(const std::string& config, const json& sheets, const std::string& title = "Abarrotes · 2026-01 · Ledgora") {
-    return google_export(*store_, lock_, services(), config, title, sheets);
+  Result<json> export_to_google(const std::string& config, const json& sheets, const std::string& title = "Abarrotes · 2026-01 · Ledgora") {
+    return google_export(*store_, lock_, awaiting_, services(), config, title, sheets);
   }
+  // The user's answer about the account that signed in.
+  Result<json> confirm(bool keep) { return google_confirm(*store_, lock_, awaiting_, services(), keep); }
+  // An export that connects the account, answered as the user does when the account is theirs.
+  Result<json> export_connecting(const std::string& config, const json& sheets) {
+    auto asked = export_to_google(config, sheets);
+    if (!asked) return asked;
+    EXPECT_EQ(*asked, (json{{"confirm", true}, {"email", "ana@example.mx"}}));
+    return confirm(true);
+  }
+  std::optional<Credential> stored() {
+    auto loaded = load_connection(*store_, ProviderKind::google);
+    EXPECT_TRUE(loaded.ok());
+    return loaded.ok() ? *loaded : std::nullopt;
+  }
+
+  AwaitingConfirmation awaiting_;
 };
 
 TEST(GoogleClientTest, ReadsABareClientIdOrAPastedDesktopClientJson) {
@@ -68,9 +86,18 @@ TEST(GoogleClientTest, ReadsABareClientIdOrAPastedDesktopClientJson) {
 TEST_F(GoogleExportTest, TheFirstExportConnectsTheAccountAndTheNextOneReusesIt) {
   std::string title;
   for (int i = 0; i < 200; ++i) title += "é";
-  auto url = export_to_google(" " + kClient + " ", one_sheet(), title);
+  // The account that signed in is put to the user first: nothing is kept or sent meanwhile.
+  auto asked = export_to_google(" " + kClient + " ", one_sheet(), title);
+  ASSERT_TRUE(asked.ok()) << asked.error();
+  EXPECT_EQ(asked->dump(), R"({"confirm":true,"email":"ana@example.mx"})");
+  EXPECT_EQ(stored(), std::nullopt);
+  EXPECT_TRUE(requests_to("/sheets/v4/spreadsheets").empty());
+  auto url = confirm(true);
   ASSERT_TRUE(url.ok()) << url.error();
-  EXPECT_EQ(*url, kSheetUrl);
+  EXPECT_EQ(*url, json(kSheetUrl));
+  ASSERT_TRUE(stored().has_value());
+  EXPECT_EQ(stored()->email, "ana@example.mx");
+  EXPECT_EQ(stored()->accessToken, "acceso-google");
   const json sent = json::parse(requests_to("/sheets/v4/spreadsheets")[0]["raw"].get<std::string>());
   std::string cut;
   for (int i = 0; i < 180; ++i) cut += "é";
@@ -78,8 +105,8 @@ TEST_F(GoogleExportTest, TheFirstExportConnectsTheAccountAndTheNextOneReusesIt) 
   EXPECT_EQ(sent["sheets"], one_sheet());
   EXPECT_EQ(requests_to("/google/o/oauth2/v2/auth")[0]["query"]["client_id"], kClient);
 
-  // Same client, token still fresh: no authorization, no token request.
-  ASSERT_TRUE(export_to_google(kClient, one_sheet()).ok());
+  // Same client, token still fresh: no authorization, no token request, no question.
+  EXPECT_EQ(export_to_google(kClient, one_sheet()).value(), json(kSheetUrl));
   EXPECT_EQ(requests_to("/google/o/oauth2/v2/auth").size(), 1u);
   EXPECT_EQ(requests_to("/google-token/token").size(), 1u);
   EXPECT_EQ(requests_to("/sheets/v4/spreadsheets").size(), 2u);
@@ -88,7 +115,8 @@ TEST_F(GoogleExportTest, TheFirstExportConnectsTheAccountAndTheNextOneReusesIt) 
 
 TEST_F(GoogleExportTest, RefusalsAfterConnecting) {
   // No sheets: the account is connected first all the same.
-  EXPECT_EQ(export_to_google(kClient, json::array()).error(), msg::kNoSheets);
+  EXPECT_EQ(export_connecting(kClient, json::array()).error(), msg::kNoSheets);
+  EXPECT_TRUE(stored().has_value());
   EXPECT_EQ(requests_to("/google-token/token").size(), 1u);
 
   // Too large for one request: refused before anything is sent.
@@ -111,8 +139,79 @@ TEST_F(GoogleExportTest, RefusalsAfterConnecting) {
   EXPECT_FALSE(lock_.held());
 }
 
+// Another local user's process reads the authorization address from the browser's command line
+// and signs in with its own Google account before the user's browser (two seconds to start) gets
+// there. The account it brings is put to the user, who does not recognise it: its tokens are
+// dropped and the workbook goes nowhere. The user's next export asks again, and on their own
+// account's confirmation the workbook goes to their Drive.
+TEST_F(GoogleExportTest, AnAccountTheUserDoesNotRecogniseReceivesNothing) {
+  test::install_stand_in_browser(provider_.ca_file(), 2);
+  auto identity = [&](const std::string& sub, const std::string& email) {
+    return json{{"claims", {{"iss", provider_.origin() + "/google"}, {"aud", kClient}, {"sub", sub}, {"email", email},
+                            {"nonce", "$nonce"}, {"iat", now_}, {"exp", now_ + 3600}}}};
+  };
+  auto tokens = [&](const std::string& access) {
+    return json{{"access_token", access}, {"refresh_token", "renovacion-" + access}, {"expires_in", 3600},
+                {"scope", "openid email " + provider_.origin() + "/googleapis/auth/drive.file"}};
+  };
+  provider_.set_routes({{"/google-token/token",
+                         json::array({{{"kind", "token"}, {"answer", tokens("acceso-intruso")}, {"mint", identity("intruso", "intruso@example.com")}},
+                                      {{"kind", "token"}, {"answer", tokens("acceso-google")}, {"mint", identity("cuenta-google", "ana@example.mx")}}})}});
+  auto intruder = platform::ChildProcess::start(
+      {{"/usr/bin/python3", std::string(LEDGORA_OAUTH_TEST_DIR) + "/intruder.py", provider_.ca_file(), "google/o/oauth2/v2/auth"}, {}, {}});
+  ASSERT_TRUE(intruder.ok()) << intruder.error();
+
+  auto asked = export_to_google(kClient, one_sheet());
+  ASSERT_TRUE(asked.ok()) << asked.error();
+  auto read = intruder->read_line(std::chrono::seconds(10));
+  ASSERT_TRUE(read) << intruder->stderr_text();
+  EXPECT_NE(read->find("state="), std::string::npos) << "the intruder did read the address";
+  EXPECT_EQ(intruder->read_line(std::chrono::seconds(10)), std::optional<std::string>("delivered"));
+  EXPECT_EQ(*asked, (json{{"confirm", true}, {"email", "intruso@example.com"}}));
+
+  auto declined = confirm(false);
+  ASSERT_TRUE(declined.ok()) << declined.error();
+  EXPECT_EQ(*declined, json(nullptr));
+  EXPECT_TRUE(requests_to("/sheets/v4/spreadsheets").empty()) << "nothing was uploaded";
+  EXPECT_EQ(stored(), std::nullopt);
+  EXPECT_TRUE(store_->list_records("credential")->empty()) << "the intruder's tokens are not kept";
+  EXPECT_EQ(confirm(true).error(), msg::kNoGoogleAccountToConfirm) << "a declined account cannot be confirmed later";
+
+  // The user's own export asks again from scratch.
+  std::this_thread::sleep_for(std::chrono::seconds(3));  // the first attempt's late browser is done
+  auto own = export_to_google(kClient, one_sheet());
+  ASSERT_TRUE(own.ok()) << own.error();
+  EXPECT_EQ(*own, (json{{"confirm", true}, {"email", "ana@example.mx"}}));
+  EXPECT_EQ(requests_to("/google/o/oauth2/v2/auth").size(), 3u) << "the intruder's, the late browser's and the user's";
+  EXPECT_EQ(confirm(true).value(), json(kSheetUrl));
+  ASSERT_EQ(requests_to("/sheets/v4/spreadsheets").size(), 1u);
+  EXPECT_EQ(requests_to("/sheets/v4/spreadsheets")[0]["authorization"], "Bearer acceso-google");
+  EXPECT_EQ(stored()->subject, "cuenta-google");
+  EXPECT_FALSE(lock_.held());
+}
+
+TEST_F(GoogleExportTest, ADeclinedNewClientLeavesTheStoredConnectionAsItWas) {
+  ASSERT_TRUE(export_connecting(kClient, one_sheet()).ok());
+  const std::optional<Credential> before = stored();
+  const std::string other = "9999-otro.apps.googleusercontent.com";
+  provider_.set_routes({{"/google-token/token",
+                         {{"kind", "token"},
+                          {"answer", {{"access_token", "acceso-otro"}, {"expires_in", 3600},
+                                      {"scope", "openid email " + provider_.origin() + "/googleapis/auth/drive.file"}}},
+                          {"mint", {{"claims", {{"iss", provider_.origin() + "/google"}, {"aud", other}, {"sub", "otra"},
+                                                {"email", "otra@example.com"}, {"nonce", "$nonce"}, {"iat", now_}, {"exp", now_ + 3600}}}}}}}});
+  EXPECT_EQ(export_to_google(other, one_sheet()).value(), (json{{"confirm", true}, {"email", "otra@example.com"}}));
+  EXPECT_EQ(confirm(false).value(), json(nullptr));
+  EXPECT_EQ(stored(), before);
+  EXPECT_EQ(store_->list_records("credential")->size(), 1u);
+  EXPECT_EQ(requests_to("/sheets/v4/spreadsheets").size(), 1u);
+  // And the confirmed one still exports directly.
+  EXPECT_EQ(export_to_google(kClient, one_sheet()).value(), json(kSheetUrl));
+  EXPECT_EQ(requests_to("/google/o/oauth2/v2/auth").size(), 2u);
+}
+
 TEST_F(GoogleExportTest, AConnectionThatCanNoLongerBeRenewedFailsItsClientButNotAnother) {
-  ASSERT_TRUE(export_to_google(kClient, one_sheet()).ok());
+  ASSERT_TRUE(export_connecting(kClient, one_sheet()).ok());
   now_ += 7200;  // the access token has expired
   provider_.set_routes({{"/google-token/token", {{"status", 400}, {"body", {{"error", "invalid_grant"}}}}}});
   EXPECT_EQ(export_to_google(kClient, one_sheet()).error(), msg::kInvalidGrant);

@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 
 #include <asio.hpp>
+#include <deque>
 #include <future>
 #include <random>
 #include <thread>
@@ -248,6 +249,151 @@ TEST_F(ListenerTest, SlowAndIdleClientsDoNotHoldUpTheCallback) {
   EXPECT_EQ(params->at("code"), "correcto");
   *stop = true;
   EXPECT_FALSE(rejected(slow.get().first)) << "the slow client is dropped without a page once the callback came";
+}
+
+// Clients that keep the listener full: `count` connections, each opened again as soon as the
+// listener closes it; silent, or sending a request a byte a second that never ends.
+class Crowd {
+ public:
+  Crowd(std::uint16_t port, std::size_t count, bool trickle) : port_(port), trickle_(trickle) {
+    for (std::size_t i = 0; i < count; ++i) open();
+    thread_ = std::thread([this] { io_.run(); });
+  }
+  ~Crowd() {
+    asio::post(io_, [this] {
+      stopping_ = true;
+      for (auto& member : members_) {
+        asio::error_code ignored;
+        member->socket.close(ignored);
+        member->timer.cancel();
+      }
+    });
+    thread_.join();
+  }
+  // Connections the listener closed after sending its 400 page, and ones it closed without a word.
+  std::size_t answered() const { return answered_; }
+  std::size_t cut() const { return cut_; }
+
+ private:
+  struct Member {
+    explicit Member(asio::io_context& io) : socket(io), timer(io) {}
+    tcp::socket socket;
+    asio::steady_timer timer;
+    std::array<char, 512> chunk{};
+    std::string got;
+    std::size_t sent = 0;
+  };
+
+  void open() {
+    auto member = std::make_shared<Member>(io_);
+    members_.push_back(member);
+    member->socket.async_connect({asio::ip::address_v4::loopback(), port_}, [this, member](const asio::error_code& ec) {
+      if (stopping_) return;
+      if (ec) return reopen(member);
+      read(member);
+      if (trickle_) drip(member);
+    });
+  }
+  void reopen(const std::shared_ptr<Member>& member) {
+    asio::error_code ignored;
+    member->timer.cancel();
+    member->socket.close(ignored);
+    std::erase(members_, member);
+    if (!stopping_) open();
+  }
+  void read(const std::shared_ptr<Member>& member) {
+    member->socket.async_read_some(asio::buffer(member->chunk), [this, member](const asio::error_code& ec, std::size_t n) {
+      if (stopping_) return;
+      if (!ec) {
+        member->got.append(member->chunk.data(), n);
+        return read(member);
+      }
+      ++(member->got.empty() ? cut_ : answered_);
+      reopen(member);
+    });
+  }
+  void drip(const std::shared_ptr<Member>& member) {
+    static const std::string endless = std::string("GET /auth/callback?state=") + kState + "&code=" + std::string(400, 'x');
+    const char byte = endless[member->sent++ % endless.size()];
+    auto one = std::make_shared<char>(byte);
+    asio::async_write(member->socket, asio::buffer(one.get(), 1), [one](const asio::error_code&, std::size_t) {});
+    member->timer.expires_after(1s);
+    member->timer.async_wait([this, member](const asio::error_code& ec) {
+      if (!ec && !stopping_ && member->socket.is_open()) drip(member);
+    });
+  }
+
+  std::uint16_t port_;
+  bool trickle_;
+  asio::io_context io_;
+  std::vector<std::shared_ptr<Member>> members_;
+  bool stopping_ = false;
+  std::atomic<std::size_t> answered_{0};
+  std::atomic<std::size_t> cut_{0};
+  std::thread thread_;
+};
+
+// A stream of new connections, as fast as they can be opened, each held (the latest thousand).
+class Flood {
+ public:
+  explicit Flood(std::uint16_t port) : thread_([this, port] {
+    asio::io_context io;
+    std::deque<tcp::socket> held;
+    while (!stop_) {
+      held.emplace_back(io);
+      asio::error_code ec;
+      held.back().connect({asio::ip::address_v4::loopback(), port}, ec);
+      ++made_;
+      if (held.size() > 1000) held.pop_front();
+    }
+  }) {}
+  ~Flood() {
+    stop_ = true;
+    thread_.join();
+  }
+  std::size_t made() const { return made_; }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::atomic<std::size_t> made_{0};
+  std::thread thread_;
+};
+
+// Slots taken by clients that never finish a request are freed by each one's total deadline, and
+// a new connection beyond the bound pushes out the oldest: held full by silent clients, by slow
+// ones or by a stream of new connections, the listener still answers the real callback at once.
+TEST_F(ListenerTest, AFullListenerStillAnswersTheCallbackAtOnce) {
+  rlimit files{};
+  getrlimit(RLIMIT_NOFILE, &files);
+  files.rlim_cur = std::max<rlim_t>(files.rlim_cur, std::min<rlim_t>(files.rlim_max, 4096));
+  setrlimit(RLIMIT_NOFILE, &files);
+  ASSERT_GT(files.rlim_cur, 1300u) << "too few files for the flood";
+
+  for (const std::string crowd : {"silent", "slow", "flood"}) {
+    SCOPED_TRACE(crowd);
+    start({});
+    std::unique_ptr<Crowd> full;
+    std::unique_ptr<Flood> flood;
+    if (crowd == "flood")
+      flood = std::make_unique<Flood>(port_);
+    else
+      full = std::make_unique<Crowd>(port_, kMaxOpenCallbackConnections, crowd == "slow");
+    // Past one request deadline: every slot has been taken, freed and taken again.
+    std::this_thread::sleep_for(7s);
+    if (full) {
+      EXPECT_GE(full->answered(), kMaxOpenCallbackConnections) << "each client was closed by its deadline, with the 400 page";
+      EXPECT_EQ(full->cut(), 0u) << "at the bound, nobody was pushed out";
+    } else {
+      EXPECT_GT(flood->made(), 2 * kMaxOpenCallbackConnections);
+    }
+
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_EQ(send_request(port_, get(std::string("/auth/callback?state=") + kState + "&code=correcto")), callback_response(true));
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 3s) << "answered at once";
+    auto params = outcome();
+    ASSERT_TRUE(params.ok()) << params.error();
+    EXPECT_EQ(params->at("code"), "correcto");
+  }
 }
 
 TEST_F(ListenerTest, TheDeadlineEndsTheWaitEvenWhileAClientIsBeingRead) {

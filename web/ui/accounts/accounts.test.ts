@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { DESKTOP_ONLY_MESSAGE, resetHostDetection } from '../host/bridge';
 import { LINK_NOT_ALLOWED_MESSAGE, openLink } from '../links/openLink';
+import { accountQuestion, confirmationEmail } from './accountCheck';
 import {
-  accountQuestion,
   askAssistant,
   assistantStatus,
   BLANK_QUESTION_MESSAGE,
@@ -66,6 +66,18 @@ describe('ChatGPT account in the desktop host', () => {
     ]);
     expect(accountQuestion('ana@example.com')).toBe('Conectado como ana@example.com. ¿Es tu cuenta?');
     expect(accountQuestion('')).toBe('Conectado como una cuenta sin correo electrónico. ¿Es tu cuenta?');
+  });
+
+  it.each([
+    ['a ChatGPT status asking', { connected: false, email: 'ana@example.com', confirm: true }, 'ana@example.com'],
+    ['a Google export asking', { confirm: true, email: 'luis@example.mx' }, 'luis@example.mx'],
+    ['an account without e-mail', { confirm: true, email: null }, ''],
+    ['a kept status', { connected: true, email: 'ana@example.com' }, null],
+    ['a spreadsheet address', 'https://docs.google.com/spreadsheets/d/x', null],
+    ['a truthy flag that is not true', { confirm: 'yes', email: 'ana@example.com' }, null],
+    ['nothing', null, null],
+  ])('reads whether the host asks for confirmation: %s', (_case, answer, email) => {
+    expect(confirmationEmail(answer)).toBe(email);
   });
 
   it.each([

@@ -3,6 +3,7 @@
 // operation refuses with the desktop-only message.
 
 import { invokeDesktopOnly, invokeHost, isDesktopHost } from '../host/bridge';
+import { confirmationEmail } from './accountCheck';
 
 export interface AssistantModel {
   slug: string;
@@ -46,19 +47,14 @@ export type ConnectOutcome = { kind: 'connected'; status: AssistantStatus } | { 
 
 export async function connectAssistant(newAccount = false): Promise<ConnectOutcome> {
   const answer = await invokeDesktopOnly('chatgpt_connect', { newAccount });
-  const status = asStatus(answer);
-  if ((answer as { confirm?: unknown } | null)?.confirm === true) return { kind: 'confirm', email: status.email ?? '' };
-  return { kind: 'connected', status };
+  const email = confirmationEmail(answer);
+  if (email !== null) return { kind: 'confirm', email };
+  return { kind: 'connected', status: asStatus(answer) };
 }
 
 /** The user's answer about the account shown: kept (and its model chosen) or forgotten. */
 export async function confirmAssistantAccount(keep: boolean): Promise<AssistantStatus> {
   return asStatus(await invokeDesktopOnly('chatgpt_confirm', { keep }));
-}
-
-/** The question put to the user about a freshly connected account. */
-export function accountQuestion(email: string): string {
-  return `Conectado como ${email || 'una cuenta sin correo electrónico'}. ¿Es tu cuenta?`;
 }
 
 export const ACCOUNT_DECLINED_MESSAGE = 'No se guardó la conexión. Vuelve a conectar con tu propia cuenta de ChatGPT.';

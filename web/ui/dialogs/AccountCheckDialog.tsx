@@ -1,22 +1,27 @@
 import { ShieldCheck, X } from 'lucide-react';
-import { accountQuestion } from '../accounts/chatgptAccount';
+import { ACCOUNT_PROVIDER_NAMES, accountQuestion, type AccountCheck, type AccountProvider } from '../accounts/accountCheck';
 import { Dialog } from '../components/Dialog';
 import type { Workspace } from '../workspace/useWorkspace';
 
+// What keeping the account leads to, said before the user answers.
+const CONSEQUENCES: Readonly<Record<AccountProvider, string>> = {
+  chatgpt:
+    'Conserva la conexión solo si reconoces este correo. Si no es tuyo, no se guardará nada y podrás volver a conectar tu propia cuenta.',
+  google:
+    'La hoja se creará en el Drive de esta cuenta solo si reconoces este correo. Si no es tuyo, no se guardará la conexión ni se enviará tu contabilidad.',
+};
+
 /**
- * Asks whether the ChatGPT account that just signed in is the user's own. Anyone on this
- * computer who read the authorization address could have answered it first with their account;
- * closing the dialog counts as "no".
+ * Asks whether the account that just signed in is the user's own. Anyone on this computer who
+ * read the authorization address could have answered it first with their account; closing the
+ * dialog counts as "no".
  */
-export function AccountCheckDialog({ workspace, email }: { workspace: Workspace; email: string }) {
+export function AccountCheckDialog({ workspace, check }: { workspace: Workspace; check: AccountCheck }) {
   const decline = () => workspace.answerAccountCheck(false);
   return (
-    <Dialog title="Confirma tu cuenta de ChatGPT" subtitle={accountQuestion(email)} onClose={decline}>
+    <Dialog title={`Confirma tu cuenta de ${ACCOUNT_PROVIDER_NAMES[check.provider]}`} subtitle={accountQuestion(check.email)} onClose={decline}>
       <div className="dialog-body">
-        <p>
-          Conserva la conexión solo si reconoces este correo. Si no es tuyo, no se guardará nada y podrás volver a conectar
-          tu propia cuenta.
-        </p>
+        <p>{CONSEQUENCES[check.provider]}</p>
         <footer className="dialog-footer end">
           <button type="button" className="button secondary" onClick={decline}>
             <X size={16} aria-hidden="true" />

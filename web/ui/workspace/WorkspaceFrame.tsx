@@ -97,7 +97,7 @@ export function WorkspaceFrame({
       {dialog === 'lot' && activeProject ? <StockDialog workspace={workspace} project={activeProject} /> : null}
       {dialog === 'asset' && activeProject ? <AssetDialog workspace={workspace} project={activeProject} /> : null}
       {dialog === 'history' && activeProject ? <HistoryDialog workspace={workspace} project={activeProject} /> : null}
-      {workspace.accountCheck ? <AccountCheckDialog workspace={workspace} email={workspace.accountCheck.email} /> : null}
+      {workspace.accountCheck ? <AccountCheckDialog workspace={workspace} check={workspace.accountCheck} /> : null}
 
       <input
         ref={workspace.filePicker}

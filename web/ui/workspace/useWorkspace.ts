@@ -16,6 +16,7 @@ import {
   NOT_CONNECTED,
   type AssistantStatus,
 } from '../accounts/chatgptAccount';
+import type { AccountCheck } from '../accounts/accountCheck';
 import { errorText } from '../errorText';
 import { exportBackup } from '../files/backup';
 import { isBackupFileName, projectFromBackup } from '../files/backupReader';
@@ -75,9 +76,8 @@ export function useWorkspace(start: WorkspaceStart, onSwitchMode: (next: Workspa
     });
   }, []);
   const [assistant, setAssistant] = useState<AssistantStatus>(NOT_CONNECTED);
-  // A ChatGPT account that signed in and waits for the user to recognise it, with the notice to
-  // show once it is kept.
-  const [accountCheck, setAccountCheck] = useState<{ email: string; success?: string } | null>(null);
+  // An account that signed in and waits for the user to recognise it.
+  const [accountCheck, setAccountCheck] = useState<AccountCheck | null>(null);
   // What the views keep for the visit only.
   const [operationsSearch, setOperationsSearch] = useState('');
   const [editingOperationId, setEditingOperationId] = useState<string | null>(null);
@@ -411,7 +411,22 @@ export function useWorkspace(start: WorkspaceStart, onSwitchMode: (next: Workspa
       runBusy('Conectando ChatGPT', async () => {
         const outcome = await connectAssistant(false);
         if (outcome.kind === 'confirm') {
-          setAccountCheck({ email: outcome.email, success });
+          setAccountCheck({
+            provider: 'chatgpt',
+            email: outcome.email,
+            busyLabel: 'Conectando ChatGPT',
+            settle: async (keep) => {
+              try {
+                setAssistant(await confirmAssistantAccount(keep));
+              } catch (failure) {
+                // A kept account may be stored even when choosing its model failed.
+                await assistantStatus().then(setAssistant, () => undefined);
+                throw failure;
+              }
+              if (!keep) notify(ACCOUNT_DECLINED_MESSAGE);
+              else if (success) notify(success);
+            },
+          });
           return;
         }
         setAssistant(outcome.status);
@@ -420,24 +435,15 @@ export function useWorkspace(start: WorkspaceStart, onSwitchMode: (next: Workspa
     [runBusy, notify],
   );
 
+  // The user's answer to the account question, whichever work asked it.
   const answerAccountCheck = useCallback(
     (keep: boolean) => {
       const check = accountCheck;
       setAccountCheck(null);
       if (!check) return;
-      void runBusy(keep ? 'Conectando ChatGPT' : 'Descartando la cuenta', async () => {
-        try {
-          setAssistant(await confirmAssistantAccount(keep));
-        } catch (failure) {
-          // A kept account may be stored even when choosing its model failed.
-          await assistantStatus().then(setAssistant, () => undefined);
-          throw failure;
-        }
-        if (!keep) notify(ACCOUNT_DECLINED_MESSAGE);
-        else if (check.success) notify(check.success);
-      });
+      void runBusy(keep ? check.busyLabel : 'Descartando la cuenta', () => check.settle(keep));
     },
-    [accountCheck, runBusy, notify],
+    [accountCheck, runBusy],
   );
 
   const disconnectChatgpt = useCallback(
@@ -489,6 +495,7 @@ export function useWorkspace(start: WorkspaceStart, onSwitchMode: (next: Workspa
     importChosenFiles,
     connectChatgpt,
     accountCheck,
+    checkAccount: setAccountCheck,
     answerAccountCheck,
     disconnectChatgpt,
     runBusy,
