@@ -3,6 +3,7 @@ import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
 import { cobro, congelar, devolucionVenta, documento, proyecto, venta } from '../engine/testing/fixtures';
 import type { Project } from '../engine';
+import { HTML_PAGE } from './cfdi';
 import { importDocument } from './importDocument';
 import { IMPORT_OBSERVATIONS } from './observations';
 import { archivo, cfdi, corpusFolder, reciboDePago, type Factura } from './testing/importFixtures';
@@ -310,6 +311,13 @@ describe('XML that is not a usable CFDI', () => {
     ['a truncated document', '<cfdi:Comprobante xmlns:cfdi="x" Version="4.0"><cfdi:Emisor', 'El XML está dañado o incompleto y no se pudo leer (línea 1).'],
     ['two root elements', '<Comprobante Version="4.0"/><Comprobante Version="4.0"/>', 'El XML está dañado o incompleto y no se pudo leer.'],
     ['plain text', 'esto no es XML', 'El XML está dañado o incompleto y no se pudo leer (línea 1).'],
+    ['a web page saved as XML', '\uFEFF<!DOCTYPE html>\n<html lang="es-MX"><head><meta charset="utf-8"><title>Factura</title></head><body><p>Folio</p></body></html>', HTML_PAGE],
+    [
+      'an XHTML page with its declaration and a comment first',
+      '<?xml version="1.0" encoding="UTF-8"?>\n<!-- guardado -->\n<!DOCTYPE html PUBLIC "-//W3C//DTD XHTML 1.0 Strict//EN" "http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd">\n<html xmlns="http://www.w3.org/1999/xhtml"><body/></html>',
+      HTML_PAGE,
+    ],
+    ['an HTML page without a document type', '  <HTML>\n<head><meta charset="utf-8"><title>Acceso</title></head><body><br></body></HTML>', HTML_PAGE],
   ];
   it.each(hostiles)('refuses %s in Spanish', async (_name, xml, message) => {
     await expect(importar(xml)).rejects.toThrow(message);

@@ -25,6 +25,22 @@ function rootOf(tree: XmlElement): [string, XmlElement] | undefined {
   return [roots[0], value && typeof value === 'object' && !Array.isArray(value) ? (value as XmlElement) : {}];
 }
 
+export const HTML_PAGE = 'El archivo es una página web (HTML) guardada como XML, no un CFDI; descarga el XML del comprobante.';
+
+// A web page saved under a .xml name: a browser's "save page" of a portal or an emailed link.
+// Its start gives it away (a byte-order mark, an XML declaration or comments may come first).
+const HTML_START = /^\uFEFF?\s*(?:<\?xml[^>]*>\s*)?(?:<!--[\s\S]*?-->\s*)*<(?:!doctype\s+html|html)[\s>]/i;
+
+/** The XML tree, or a refusal that names a web page as one instead of speaking of its declarations or tags. */
+function readPossiblyHtml(text: string): XmlElement {
+  try {
+    return readXmlTree(text);
+  } catch (failure) {
+    if (HTML_START.test(text.slice(0, 4096))) throw new Error(HTML_PAGE);
+    throw failure;
+  }
+}
+
 function amountOr(text: string | undefined, fallback: string): Decimal {
   const read = text === undefined ? undefined : readAmount(text);
   return new Decimal(read ?? fallback);
@@ -46,7 +62,7 @@ export function readCfdi(text: string, project: Project, document: SourceDocumen
     issues.push(observation(code, document.id, ...values));
   const done = (): CfdiReading => ({ operations, issues });
 
-  const root = rootOf(readXmlTree(text));
+  const root = rootOf(readPossiblyHtml(text));
   if (!root || root[0] !== 'Comprobante') {
     note('XML_NOT_CFDI');
     return done();
