@@ -140,6 +140,17 @@ describe('CFDI 4.0 invoices', () => {
     expect(JSON.parse(r.documents[0].text ?? '{}')).toMatchObject({ issuer: 'AAA010101AAA' });
   });
 
+  it('keeps the issuer and recipient RFCs of every CFDI read, those that stop early included', async () => {
+    const partes = async (xml: string) => {
+      const [document] = (await importar(xml)).documents;
+      return [document.issuerRfc, document.recipientRfc];
+    };
+    expect(await partes(cfdi({ emisor: 'bbb010101bbb ', receptor: 'CCC010101CCC' }))).toEqual(['BBB010101BBB', 'CCC010101CCC']);
+    expect(await partes(cfdi({ moneda: 'USD' }))).toEqual(['AAA010101AAA', 'XAXX010101000']);
+    expect(await partes(cfdi({ tipo: 'N', receptor: '' }))).toEqual(['AAA010101AAA', undefined]);
+    expect(await partes(reciboDePago({ pagos: [] }))).toEqual(['AAA010101AAA', 'XAXX010101000']);
+  });
+
   it('dates an invoice without Fecha on the first day of the period', async () => {
     const r = await importar(cfdi({ fecha: undefined }));
     expect(r.operations[0].date).toBe('2026-01-01');
