@@ -212,7 +212,7 @@ export function DocumentsView({ workspace, project }: { workspace: Workspace; pr
           </ul>
         )}
       </section>
-      {discarding ? (
+      {discarding && project.documents.some((document) => document.id === discarding.id) ? (
         <DiscardDocumentDialog project={project} document={discarding} onDiscard={() => discard(discarding)} onClose={() => setDiscarding(null)} />
       ) : null}
     </div>
