@@ -1,7 +1,7 @@
 import { Decimal } from '../shared/decimal';
+import { groupedMoney } from '../shared/moneyText';
 import { newId, toMoney, type Issue, type Operation, type Project, type SourceDocument } from '../engine';
 import { observation } from './observations';
-import { groupedMoney } from '../shared/moneyText';
 import { readAmount } from './readAmount';
 import { attribute, children, descendant, descendants, MALFORMED_XML, readXmlTree, type XmlElement } from './xmlTree';
 
