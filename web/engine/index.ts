@@ -4,6 +4,7 @@ export { createProject, MODES, OPERATION_LABELS, DEFAULT_PERIOD, ruleSetIdFor } 
 export { createDemoProject, DEMO_NOTE } from './demo';
 export { validateProject, checkProjectShape, INCOMPATIBLE_PROJECT, MODE_REGIME_MISMATCH } from './validate';
 export { computeProject } from './computeProject';
+export { discardPlan, discardDocument, discardDocumentLabel, foreignCfdi, foreignCfdiQuestion, DOCUMENT_NOT_FOUND, type DiscardPlan } from './discardDocument';
 export { OBSERVATIONS, severityOf, type ObservationCode } from './observations';
 export * from './taxes';
 export * from './periods';

@@ -96,6 +96,9 @@ export interface SourceDocument {
   contentBase64?: string;
   /** CFDI UUID, upper case. */
   uuid?: string;
+  /** The RFCs of a CFDI's issuer and recipient, upper case, as the XML states them. */
+  issuerRfc?: string;
+  recipientRfc?: string;
   text?: string;
   reviewNotes?: string[];
   /** What was read from a bank statement: its stated balances and whether its columns need the user. */

@@ -50,7 +50,7 @@ const ACCOUNT_TEXTS = ['code', 'name', 'type', 'nature'];
 const ENTRY_TEXTS = ['id', 'date', 'concept', 'kind'];
 const LINE_TEXTS = ['id', 'accountCode', 'debit', 'credit'];
 const DOCUMENT_TEXTS = ['id', 'name', 'mime', 'hash', 'importedAt', 'status'];
-const DOCUMENT_OPTIONAL_TEXTS = ['contentBase64'];
+const DOCUMENT_OPTIONAL_TEXTS = ['contentBase64', 'issuerRfc', 'recipientRfc'];
 const ASSET_TEXTS = ['id', 'name', 'type', 'cost', 'residual', 'startDate', 'accountCode', 'expenseAccountCode'];
 const CHAT_TEXTS = ['id', 'role', 'text', 'at'];
 

@@ -1,8 +1,9 @@
 import { readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
-import { congelar, documento, proyecto, venta } from '../engine/testing/fixtures';
+import { cobro, congelar, devolucionVenta, documento, proyecto, venta } from '../engine/testing/fixtures';
 import type { Project } from '../engine';
+import { HTML_PAGE } from './cfdi';
 import { importDocument } from './importDocument';
 import { IMPORT_OBSERVATIONS } from './observations';
 import { archivo, cfdi, corpusFolder, reciboDePago, type Factura } from './testing/importFixtures';
@@ -120,6 +121,36 @@ describe('CFDI 4.0 invoices', () => {
     expect((await importar(cfdi({ conceptos: [''], tipo: 'E' }))).operations[0].description).toBe('Nota de crédito ');
   });
 
+  // XML gives a literal line break or tab inside an attribute value as a space; a break written
+  // as a character reference is kept. Files typed or pasted by hand carry both.
+  const espacios: Array<[string, string, string]> = [
+    ['a line feed and a tab', 'Linea 1\n\tLinea 2', 'Linea 1  Linea 2'],
+    ['a Windows line break as one space', 'Linea 1\r\nLinea 2', 'Linea 1 Linea 2'],
+    ['a lone carriage return', 'Linea 1\rLinea 2', 'Linea 1 Linea 2'],
+    ['a break written as a character reference', 'Linea 1&#10;Linea 2&#x9;fin', 'Linea 1\nLinea 2\tfin'],
+  ];
+  it.each(espacios)('normalises %s in attribute values', async (_name, descripcion, leida) => {
+    const r = await importar(cfdi({ conceptos: [descripcion] }));
+    expect(r.operations[0].description).toBe(leida);
+  });
+
+  it('reads every attribute normalised: an RFC broken over a line still identifies the project', async () => {
+    const r = await importar(cfdi({ emisor: '\n\tAAA010101AAA\n', subtotal: '1000.00\t', metodo: 'PPD' }));
+    expect(r.operations[0]).toMatchObject({ type: 'sale', amount: '1000.00', paymentMethod: 'credit' });
+    expect(JSON.parse(r.documents[0].text ?? '{}')).toMatchObject({ issuer: 'AAA010101AAA' });
+  });
+
+  it('keeps the issuer and recipient RFCs of every CFDI read, those that stop early included', async () => {
+    const partes = async (xml: string) => {
+      const [document] = (await importar(xml)).documents;
+      return [document.issuerRfc, document.recipientRfc];
+    };
+    expect(await partes(cfdi({ emisor: 'bbb010101bbb ', receptor: 'CCC010101CCC' }))).toEqual(['BBB010101BBB', 'CCC010101CCC']);
+    expect(await partes(cfdi({ moneda: 'USD' }))).toEqual(['AAA010101AAA', 'XAXX010101000']);
+    expect(await partes(cfdi({ tipo: 'N', receptor: '' }))).toEqual(['AAA010101AAA', undefined]);
+    expect(await partes(reciboDePago({ pagos: [] }))).toEqual(['AAA010101AAA', 'XAXX010101000']);
+  });
+
   it('dates an invoice without Fecha on the first day of the period', async () => {
     const r = await importar(cfdi({ fecha: undefined }));
     expect(r.operations[0].date).toBe('2026-01-01');
@@ -191,6 +222,84 @@ describe('payment complement 2.0', () => {
     expect(r.operations[0]).toMatchObject({ type: 'payment', amount: '100.00', vatRate: '0', date: '2026-01-21', invoiceId: '' });
   });
 
+  // A payment complement that pays more than its Monto, or more than the invoice still owes, is
+  // said with both figures, and what is proposed never exceeds the invoice's outstanding base.
+  const credito = { id: 'v1', uuid: folioVenta, tasa: '0.160000', credito: true };
+  const sobrepagos: Array<[string, Project, { montos?: string[]; pagos: Array<Array<{ folio?: string; pagado?: string }>> }, string[], string[], string[]]> = [
+    [
+      'ImpPagado above both Monto and the invoice (a real receipt)',
+      propio({ operations: [venta('2026-01-05', '16576.62', credito)] }),
+      { montos: ['19228.88'], pagos: [[{ folio: folioVenta, pagado: '65934.40' }]] },
+      ['REP_AMOUNT_MISMATCH', 'REP_ABOVE_OUTSTANDING', 'REP_CONFIRM'],
+      ['Monto del pago $19,228.88; ImpPagado $65,934.40.', 'ImpPagado $65,934.40; saldo pendiente de la factura $19,228.88. Se propone una base de $16,576.62, la del saldo pendiente.'],
+      ['16576.62'],
+    ],
+    [
+      'ImpPagado below Monto, within the balance',
+      propio({ operations: [venta('2026-01-05', '1000', credito)] }),
+      { montos: ['1160.00'], pagos: [[{ folio: folioVenta, pagado: '580.00' }]] },
+      ['REP_AMOUNT_MISMATCH', 'REP_CONFIRM'],
+      ['Monto del pago $1,160.00; ImpPagado $580.00.'],
+      ['500.00'],
+    ],
+    [
+      'two related documents that add up to something else',
+      propio({ operations: [venta('2026-01-05', '1000', credito), venta('2026-01-06', '1000', { ...credito, id: 'v2', uuid: 'F2' })] }),
+      { montos: ['2000.00'], pagos: [[{ folio: folioVenta, pagado: '1160.00' }, { folio: 'F2', pagado: '1160.00' }]] },
+      ['REP_AMOUNT_MISMATCH', 'REP_CONFIRM'],
+      ['Monto del pago $2,000.00; ImpPagado de sus 2 documentos relacionados $2,320.00.'],
+      ['1000.00', '1000.00'],
+    ],
+    [
+      'a balance already part collected and part returned',
+      propio({ operations: [venta('2026-01-05', '1000', credito), cobro('2026-01-08', '500', 'v1'), devolucionVenta('2026-01-09', '100', 'v1', { credito: true })] }),
+      { pagos: [[{ folio: folioVenta, pagado: '1160.00' }]] },
+      ['REP_ABOVE_OUTSTANDING', 'REP_CONFIRM'],
+      ['ImpPagado $1,160.00; saldo pendiente de la factura $464.00. Se propone una base de $400.00, la del saldo pendiente.'],
+      ['400.00'],
+    ],
+    [
+      'an invoice already paid in full: nothing proposed',
+      propio({ operations: [venta('2026-01-05', '1000', credito), cobro('2026-01-08', '1000', 'v1', { confirmada: false })] }),
+      { pagos: [[{ folio: folioVenta, pagado: '1160.00' }]] },
+      ['REP_ABOVE_OUTSTANDING', 'REP_CONFIRM'],
+      ['ImpPagado $1,160.00; saldo pendiente de la factura $0.00. No se propone ningún pago.'],
+      [],
+    ],
+    [
+      'the same invoice paid twice in one receipt',
+      propio({ operations: [venta('2026-01-05', '1000', credito)] }),
+      { pagos: [[{ folio: folioVenta, pagado: '1160.00' }], [{ folio: folioVenta, pagado: '1160.00' }]] },
+      ['REP_ABOVE_OUTSTANDING', 'REP_CONFIRM'],
+      ['ImpPagado $1,160.00; saldo pendiente de la factura $0.00. No se propone ningún pago.'],
+      ['1000.00'],
+    ],
+    [
+      'an opening balance owed on an earlier invoice',
+      propio({ operations: [venta('2025-12-10', '5000', { ...credito, soloReferencia: true, saldoInicial: '2000' })] }),
+      { pagos: [[{ folio: folioVenta, pagado: '3480.00' }]] },
+      ['REP_ABOVE_OUTSTANDING', 'REP_CONFIRM'],
+      ['ImpPagado $3,480.00; saldo pendiente de la factura $2,320.00. Se propone una base de $2,000.00, la del saldo pendiente.'],
+      ['2000.00'],
+    ],
+    [
+      'a receipt that matches its Monto and the balance exactly',
+      propio({ operations: [venta('2026-01-05', '16576.62', credito)] }),
+      { montos: ['19228.88'], pagos: [[{ folio: folioVenta, pagado: '19228.88' }]] },
+      ['REP_CONFIRM'],
+      [],
+      ['16576.62'],
+    ],
+  ];
+  it.each(sobrepagos)('%s', async (_name, project, recibo, expected, details, amounts) => {
+    const r = await importar(reciboDePago(recibo), project);
+    expect(codigos(r)).toEqual(expected);
+    expect(r.issues.filter((i) => i.code.startsWith('REP_A')).map((i) => i.detail)).toEqual(details);
+    expect(r.issues.filter((i) => i.code.startsWith('REP_A')).every((i) => i.severity === 'warning')).toBe(true);
+    expect(r.operations.map((o) => o.amount)).toEqual(amounts);
+    expect(r.operations.every((o) => !o.confirmed)).toBe(true);
+  });
+
   it('never relates a payment without a folio to an operation without one', async () => {
     const project = propio({ operations: [venta('2026-01-05', '1000', { id: 'sin-folio', uuid: '' })] });
     const r = await importar(reciboDePago({ pagos: [[{ pagado: '1160.00' }]] }), project);
@@ -213,6 +322,13 @@ describe('XML that is not a usable CFDI', () => {
     ['a truncated document', '<cfdi:Comprobante xmlns:cfdi="x" Version="4.0"><cfdi:Emisor', 'El XML está dañado o incompleto y no se pudo leer (línea 1).'],
     ['two root elements', '<Comprobante Version="4.0"/><Comprobante Version="4.0"/>', 'El XML está dañado o incompleto y no se pudo leer.'],
     ['plain text', 'esto no es XML', 'El XML está dañado o incompleto y no se pudo leer (línea 1).'],
+    ['a web page saved as XML', '\uFEFF<!DOCTYPE html>\n<html lang="es-MX"><head><meta charset="utf-8"><title>Factura</title></head><body><p>Folio</p></body></html>', HTML_PAGE],
+    [
+      'an XHTML page with its declaration and a comment first',
+      '<?xml version="1.0" encoding="UTF-8"?>\n<!-- guardado -->\n<!DOCTYPE html PUBLIC "-//W3C//DTD XHTML 1.0 Strict//EN" "http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd">\n<html xmlns="http://www.w3.org/1999/xhtml"><body/></html>',
+      HTML_PAGE,
+    ],
+    ['an HTML page without a document type', '  <HTML>\n<head><meta charset="utf-8"><title>Acceso</title></head><body><br></body></HTML>', HTML_PAGE],
   ];
   it.each(hostiles)('refuses %s in Spanish', async (_name, xml, message) => {
     await expect(importar(xml)).rejects.toThrow(message);
@@ -240,6 +356,14 @@ describe('the real CFDI files of the corpus', () => {
         expect(operation.amount, name).toMatch(/^-?\d+\.\d{2}$/);
       }
       for (const issue of r.issues) expect(Object.keys(IMPORT_OBSERVATIONS), name).toContain(issue.code);
+    }
+  });
+
+  it('finds every real payment complement consistent with its Monto', async () => {
+    const project = congelar(proyecto({ rfc: 'EKU9003173C9' }));
+    for (const name of files.filter((file) => /pago/i.test(file))) {
+      const r = await importDocument(archivo(name, readFileSync(join(folder, name))), project);
+      expect(codigos(r), name).not.toContain('REP_AMOUNT_MISMATCH');
     }
   });
 

@@ -1,4 +1,5 @@
 import { Decimal } from '../shared/decimal';
+import { groupedMoney } from '../shared/moneyText';
 import { newId, toMoney, type Issue, type Operation, type Project, type SourceDocument } from '../engine';
 import { observation } from './observations';
 import { readAmount } from './readAmount';
@@ -24,6 +25,22 @@ function rootOf(tree: XmlElement): [string, XmlElement] | undefined {
   return [roots[0], value && typeof value === 'object' && !Array.isArray(value) ? (value as XmlElement) : {}];
 }
 
+export const HTML_PAGE = 'El archivo es una página web (HTML) guardada como XML, no un CFDI; descarga el XML del comprobante.';
+
+// A web page saved under a .xml name: a browser's "save page" of a portal or an emailed link.
+// Its start gives it away (a byte-order mark, an XML declaration or comments may come first).
+const HTML_START = /^\uFEFF?\s*(?:<\?xml[^>]*>\s*)?(?:<!--[\s\S]*?-->\s*)*<(?:!doctype\s+html|html)[\s>]/i;
+
+/** The XML tree, or a refusal that names a web page as one instead of speaking of its declarations or tags. */
+function readPossiblyHtml(text: string): XmlElement {
+  try {
+    return readXmlTree(text);
+  } catch (failure) {
+    if (HTML_START.test(text.slice(0, 4096))) throw new Error(HTML_PAGE);
+    throw failure;
+  }
+}
+
 function amountOr(text: string | undefined, fallback: string): Decimal {
   const read = text === undefined ? undefined : readAmount(text);
   return new Decimal(read ?? fallback);
@@ -45,7 +62,7 @@ export function readCfdi(text: string, project: Project, document: SourceDocumen
     issues.push(observation(code, document.id, ...values));
   const done = (): CfdiReading => ({ operations, issues });
 
-  const root = rootOf(readXmlTree(text));
+  const root = rootOf(readPossiblyHtml(text));
   if (!root || root[0] !== 'Comprobante') {
     note('XML_NOT_CFDI');
     return done();
@@ -65,8 +82,12 @@ export function readCfdi(text: string, project: Project, document: SourceDocumen
     }
   }
 
-  const issuerRfc = attribute(children(comprobante, 'Emisor')[0], 'Rfc')?.toUpperCase();
-  const recipientRfc = attribute(children(comprobante, 'Receptor')[0], 'Rfc')?.toUpperCase();
+  // Blanks around an RFC are layout, never part of it.
+  const issuerRfc = attribute(children(comprobante, 'Emisor')[0], 'Rfc')?.trim().toUpperCase();
+  const recipientRfc = attribute(children(comprobante, 'Receptor')[0], 'Rfc')?.trim().toUpperCase();
+  // Kept for every CFDI, whatever follows: the user is asked about one that is not theirs.
+  if (issuerRfc) document.issuerRfc = issuerRfc;
+  if (recipientRfc) document.recipientRfc = recipientRfc;
   const projectRfc = (project.rfc ?? '').trim().toUpperCase();
   const projectIssues = projectRfc !== '' && projectRfc === issuerRfc;
   const projectReceives = projectRfc !== '' && projectRfc === recipientRfc;
@@ -164,7 +185,49 @@ export function readCfdi(text: string, project: Project, document: SourceDocumen
   return done();
 }
 
-/** The payment complement 2.0: one proposal per related invoice that the project already has. */
+/** The base a collection or payment may still settle on `invoice`, after everything recorded or proposed against it. */
+function outstandingBase(invoice: Operation, operations: readonly Operation[]): Decimal {
+  const opening = invoice.referenceOnly === true && invoice.openingOutstandingBase !== undefined;
+  let outstanding = amountOr(opening ? invoice.openingOutstandingBase : invoice.amount, '0');
+  for (const other of operations) {
+    if (other.relatedOperationId !== invoice.id) continue;
+    const settles = other.type === 'collection' || other.type === 'payment';
+    const returnedOnAccount = (other.type === 'sale_return' || other.type === 'purchase_return') && other.paymentMethod === 'credit';
+    // Pending proposals count too: two receipts for the same balance must not each propose all of it.
+    if (settles || returnedOnAccount) outstanding = outstanding.minus(amountOr(other.amount, '0'));
+  }
+  return Decimal.max(outstanding, 0);
+}
+
+/** Amounts in observations as the user reads them: "$19,228.88". */
+function pesos(value: Decimal): string {
+  return `$${groupedMoney(value)}`;
+}
+
+/** Whether the Pago's related documents, all in pesos with readable amounts, add up to something other than its Monto. */
+function amountMismatch(pago: XmlElement, related: XmlElement[]): [string, string, string] | undefined {
+  const monto = readAmountOf(pago, 'Monto');
+  if (monto === undefined || related.length === 0) return undefined;
+  if ((attribute(pago, 'MonedaP') ?? 'MXN') !== 'MXN') return undefined;
+  let paid = new Decimal(0);
+  for (const document of related) {
+    const amount = readAmountOf(document, 'ImpPagado');
+    if (amount === undefined || (attribute(document, 'MonedaDR') ?? 'MXN') !== 'MXN') return undefined;
+    paid = paid.plus(amount);
+  }
+  return paid.eq(monto) ? undefined : [pesos(new Decimal(monto)), pesos(paid), String(related.length)];
+}
+
+function readAmountOf(element: XmlElement, name: string): string | undefined {
+  const text = attribute(element, name);
+  return text === undefined ? undefined : readAmount(text);
+}
+
+/**
+ * The payment complement 2.0: one proposal per related invoice that the project already has,
+ * for no more than what the invoice still owes. A receipt that pays more than its Monto, or
+ * more than the invoice owes, is said plainly with both figures.
+ */
 function readPayments(
   comprobante: XmlElement,
   project: Project,
@@ -179,14 +242,17 @@ function readPayments(
   const receiptDate = dateOf(attribute(comprobante, 'Fecha'));
 
   for (const pago of children(pagos, 'Pago')) {
-    for (const related of children(pago, 'DoctoRelacionado')) {
+    const relatedDocuments = children(pago, 'DoctoRelacionado');
+    const mismatch = amountMismatch(pago, relatedDocuments);
+    if (mismatch) note('REP_AMOUNT_MISMATCH', ...mismatch);
+    for (const related of relatedDocuments) {
       const paymentCurrency = attribute(pago, 'MonedaP') ?? 'MXN';
       const documentCurrency = attribute(related, 'MonedaDR') ?? 'MXN';
       if (paymentCurrency !== 'MXN' || documentCurrency !== 'MXN') {
         note('REP_CURRENCY');
         continue;
       }
-      const relatedFolio = (attribute(related, 'IdDocumento') ?? '').toUpperCase();
+      const relatedFolio = (attribute(related, 'IdDocumento') ?? '').trim().toUpperCase();
       const paidText = attribute(related, 'ImpPagado');
       const paid = paidText === undefined ? undefined : readAmount(paidText);
       // A receipt without a folio relates to nothing: it must not settle an operation that has none.
@@ -199,12 +265,22 @@ function readPayments(
       }
       const rateRead = readAmount(invoice.vatRate ?? '');
       const rate = new Decimal(rateRead && !rateRead.startsWith('-') ? rateRead : '0');
+      const paidBase = new Decimal(paid).dividedBy(rate.plus(1)).toDecimalPlaces(2, Decimal.ROUND_HALF_UP);
+      const outstanding = outstandingBase(invoice, [...project.operations, ...operations]);
+      let base = paidBase;
+      if (paidBase.greaterThan(outstanding)) {
+        // More than the invoice owes is never proposed: the user confirms a larger figure themselves.
+        const owed = outstanding.times(rate.plus(1)).toDecimalPlaces(2, Decimal.ROUND_HALF_UP);
+        note('REP_ABOVE_OUTSTANDING', pesos(new Decimal(paid)), pesos(owed), outstanding.isZero() ? '' : pesos(outstanding));
+        if (outstanding.isZero()) continue;
+        base = outstanding;
+      }
       const payment: Operation = {
         id: newId(),
         date: dateOf(attribute(pago, 'FechaPago')) ?? receiptDate ?? firstDay,
         type: invoice.type === 'sale' ? 'collection' : 'payment',
         description: `Pago de CFDI ${relatedFolio}`,
-        amount: toMoney(new Decimal(paid).dividedBy(rate.plus(1)).toDecimalPlaces(2, Decimal.ROUND_HALF_UP)),
+        amount: toMoney(base),
         vatRate: rate.isZero() ? '0' : rate.toFixed(),
         paymentMethod: 'bank',
         relatedOperationId: invoice.id,

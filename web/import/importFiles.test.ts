@@ -26,8 +26,27 @@ describe('importFiles', () => {
     expect(batch.project.operations).toHaveLength(1);
     expect(batch.project.operations[0].confirmed).toBe(false);
     expect(batch.failures).toEqual(['grande.csv: El archivo supera el límite de 80 MB.']);
+    expect(batch.failureList?.title).toBe('Este archivo no se importó:');
     expect([...batch.audits.keys()]).toEqual([hoja.id]);
     expect(batch.summary).toBe('3 documentos importados. Revisa las observaciones y confirma los datos.');
+  });
+
+  it('names every file it could not import with its reason, and imports the others', async () => {
+    const project = congelar(proyecto({ rfc: 'AAA010101AAA' }));
+    const pagina = '<!DOCTYPE html>\n<html lang="es"><head><meta charset="utf-8"><title>Verificación de CFDI</title></head><body>Folio</body></html>';
+    const cortado = cfdi({ uuid: 'AB000000-0000-4000-8000-000000000002' }).split('\n').slice(0, 3).join('\n').slice(0, -12);
+    const batch = await importFiles(
+      [archivo('verificacion.XML', pagina), archivo('buena.xml', cfdi({ uuid: 'AB000000-0000-4000-8000-000000000003' })), archivo('descarga-cortada.xml', cortado)],
+      project,
+    );
+    expect(batch.failures).toEqual([
+      'verificacion.XML: El archivo es una página web (HTML) guardada como XML, no un CFDI; descarga el XML del comprobante.',
+      'descarga-cortada.xml: El XML está dañado o incompleto y no se pudo leer (línea 3).',
+    ]);
+    expect(batch.project.documents.map((d) => d.name)).toEqual(['buena.xml']);
+    expect(batch.imported).toBe(1);
+    expect(batch.summary).toBe('1 documento importado. Revisa las observaciones y confirma los datos.');
+    expect(batch.failureList).toEqual({ title: 'Estos 2 archivos no se importaron:', lines: batch.failures });
   });
 
   it('refuses a closed period and writes the summary in the singular', async () => {

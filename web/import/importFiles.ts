@@ -21,6 +21,8 @@ export interface ImportBatch {
   summary: string;
   /** How many files were imported; none makes the closing notice an error. */
   imported: number;
+  /** The refused files under a heading that counts them, for the notice; absent when none was refused. */
+  failureList?: { title: string; lines: string[] };
 }
 
 /** A project backup dropped on the document list never reaches the import. */
@@ -75,5 +77,9 @@ export async function importFiles(files: readonly ImportFile[], project: Project
     }
   }
   const counted = `${imported} ${imported === 1 ? 'documento importado' : 'documentos importados'}.`;
-  return { project: current, failures, audits, summary: `${counted} ${observed || failures.length > 0 ? REVIEW : CONFIRM}`, imported };
+  const batch: ImportBatch = { project: current, failures, audits, summary: `${counted} ${observed || failures.length > 0 ? REVIEW : CONFIRM}`, imported };
+  if (failures.length > 0) {
+    batch.failureList = { title: failures.length === 1 ? 'Este archivo no se importó:' : `Estos ${failures.length} archivos no se importaron:`, lines: failures };
+  }
+  return batch;
 }

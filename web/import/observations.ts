@@ -67,6 +67,20 @@ export const IMPORT_OBSERVATIONS = {
     detail: (folio: string, paid: string) => `Factura ${folio || 'sin UUID'}; importe ${paid || 'sin importe'}.`,
     suggestion: 'Importa la factura y vuelve a relacionar el complemento; no se inventó la base del pago.',
   },
+  REP_AMOUNT_MISMATCH: {
+    severity: 'warning',
+    title: 'El importe pagado no coincide con el monto del pago',
+    detail: (monto: string, paid: string, count: string) =>
+      count === '1' ? `Monto del pago ${monto}; ImpPagado ${paid}.` : `Monto del pago ${monto}; ImpPagado de sus ${count} documentos relacionados ${paid}.`,
+    suggestion: 'Revisa el complemento con su emisor y tu estado de cuenta antes de confirmar el pago.',
+  },
+  REP_ABOVE_OUTSTANDING: {
+    severity: 'warning',
+    title: 'El pago supera el saldo de la factura',
+    detail: (paid: string, owed: string, proposed: string) =>
+      `ImpPagado ${paid}; saldo pendiente de la factura ${owed}. ${proposed ? `Se propone una base de ${proposed}, la del saldo pendiente.` : 'No se propone ningún pago.'}`,
+    suggestion: 'Confirma cuánto se pagó realmente; un importe mayor al saldo solo se registra si tú lo capturas.',
+  },
   REP_CONFIRM: {
     severity: 'warning',
     title: 'Confirma la relación del complemento',

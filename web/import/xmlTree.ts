@@ -16,6 +16,15 @@ const NAMED: Record<string, string> = { amp: '&', lt: '<', gt: '>', quot: '"', a
 /** An element as the parser gives it: attributes and child elements as members. */
 export type XmlElement = Record<string, unknown>;
 
+// An XML processor gives an attribute value with each literal line break (CR LF, CR or LF)
+// and tab as one space; a line break written as a character reference (&#10;) stays one.
+// So the raw text is normalised first and unescaped after.
+const LITERAL_BREAK = /\r\n|[\r\n\t]/g;
+
+function normalisedAttribute(raw: string): string {
+  return unescapeXml(raw.replace(LITERAL_BREAK, ' '));
+}
+
 // Only the five predefined escapes and character references are read: they cannot expand,
 // and without them an RFC such as "A&amp;B…" would never match the project's "A&B…".
 function unescapeXml(value: string): string {
@@ -39,7 +48,7 @@ const parser = new XMLParser({
   ignorePiTags: true,
   trimValues: false,
   maxNestedTags: MAX_DEPTH,
-  attributeValueProcessor: (_name: string, value: string) => unescapeXml(value),
+  attributeValueProcessor: (_name: string, value: string) => normalisedAttribute(value),
 });
 
 /** The deepest element nesting of the text, counted without building anything. */

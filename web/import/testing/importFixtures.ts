@@ -79,12 +79,21 @@ export interface PagoRelacionado {
   moneda?: string;
 }
 
-/** A payment receipt (type P) with one Pago per list of related documents. */
-export function reciboDePago(o: { uuid?: string; version?: string; fechaPago?: string; monedaP?: string; pagos: PagoRelacionado[][] }): string {
+/** What the related documents of one Pago add up to, as its issuer would write Monto. */
+function sumOfPaid(docs: PagoRelacionado[]): string {
+  const cents = docs.reduce((sum, d) => sum + Math.round(Number(d.pagado ?? '0') * 100), 0);
+  return (cents / 100).toFixed(2);
+}
+
+/**
+ * A payment receipt (type P) with one Pago per list of related documents. Each Pago's Monto is
+ * what its documents' ImpPagado add up to, unless `montos` says otherwise for it.
+ */
+export function reciboDePago(o: { uuid?: string; version?: string; fechaPago?: string; monedaP?: string; montos?: string[]; pagos: PagoRelacionado[][] }): string {
   const pagos = o.pagos
     .map(
-      (docs) =>
-        `<pago20:Pago${attr('FechaPago', o.fechaPago ?? '2026-01-20T09:00:00')}${attr('MonedaP', o.monedaP ?? 'MXN')} Monto="0">${docs
+      (docs, index) =>
+        `<pago20:Pago${attr('FechaPago', o.fechaPago ?? '2026-01-20T09:00:00')}${attr('MonedaP', o.monedaP ?? 'MXN')}${attr('Monto', o.montos?.[index] ?? sumOfPaid(docs))}>${docs
           .map((d) => `<pago20:DoctoRelacionado${attr('IdDocumento', d.folio)}${attr('MonedaDR', d.moneda ?? 'MXN')}${attr('ImpPagado', d.pagado)}/>`)
           .join('')}</pago20:Pago>`,
     )

@@ -23,7 +23,4 @@ export function figureOf(cell: CellRecord | undefined): Decimal | undefined {
 }
 
 /** Amounts as the student reads them: thousands with commas, two decimals. */
-export function money(value: Decimal): string {
-  const [whole, cents] = value.abs().toFixed(2).split('.');
-  return `${value.isNegative() && !value.isZero() ? '-' : ''}${whole.replace(/\B(?=(\d{3})+(?!\d))/g, ',')}.${cents}`;
-}
+export { groupedMoney as money } from '../../shared/moneyText';

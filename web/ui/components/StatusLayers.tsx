@@ -29,7 +29,20 @@ export function NoticeBar({ notice, onClose }: { notice: Notice; onClose: () => 
   return (
     <div className={notice.error ? 'notice error' : 'notice'} role={notice.error ? 'alert' : 'status'}>
       {notice.error ? <CircleAlert size={18} aria-hidden="true" /> : <CircleCheck size={18} aria-hidden="true" />}
-      <span className="notice-text">{notice.text}</span>
+      {notice.list ? (
+        <div className="notice-body">
+          <span className="notice-text">{notice.text}</span>
+          <strong className="notice-list-title">{notice.list.title}</strong>
+          {/* Focusable so that a long list can be scrolled from the keyboard. */}
+          <ul className="notice-list" aria-label={notice.list.title} tabIndex={0}>
+            {notice.list.lines.map((line, index) => (
+              <li key={index}>{line}</li>
+            ))}
+          </ul>
+        </div>
+      ) : (
+        <span className="notice-text">{notice.text}</span>
+      )}
       <button type="button" className="icon-button" aria-label="Cerrar aviso" title="Cerrar aviso" onClick={onClose}>
         <X size={16} aria-hidden="true" />
       </button>

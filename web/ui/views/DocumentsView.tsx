@@ -2,11 +2,13 @@
 // and whether the user has reviewed them.
 
 import { useState } from 'react';
-import { Check, Columns3, FileSearch, FileSpreadsheet, FileText, FolderOpen, Upload } from 'lucide-react';
+import { Check, Columns3, FileSearch, FileSpreadsheet, FileText, FolderOpen, Trash2, Upload } from 'lucide-react';
+import { discardDocument, discardDocumentLabel, foreignCfdi, foreignCfdiQuestion } from '../../engine';
 import type { Project, SourceDocument } from '../../engine/types';
 import { repairWorkbook, reviewWorkbook, type WorkbookReview } from '../../practice';
 import { fromBase64 } from '../files/base64';
 import { exportFile } from '../files/exportFile';
+import { DiscardDocumentDialog } from '../dialogs/DiscardDocumentDialog';
 import type { Workspace } from '../workspace/useWorkspace';
 import { formatDateTime } from './common/display';
 import { EmptyState, PageHeader } from './common/Parts';
@@ -89,6 +91,15 @@ function isStatement(document: SourceDocument): boolean {
 export function DocumentsView({ workspace, project }: { workspace: Workspace; project: Project }) {
   // The statement whose columns are being assigned, for this visit only.
   const [mapping, setMapping] = useState<string | null>(null);
+  // The document whose discard is being asked about.
+  const [discarding, setDiscarding] = useState<SourceDocument | null>(null);
+  const discard = (document: SourceDocument) => {
+    setDiscarding(null);
+    // The revision keeps the original and its proposals: restoring it brings them back.
+    if (workspace.changeProject((p) => discardDocument(p, document.id), discardDocumentLabel(document.name))) {
+      workspace.notify(`Documento descartado: ${document.name}. Puedes restaurarlo desde el historial de revisiones.`);
+    }
+  };
   const confirm = (id: string) =>
     workspace.changeProject(
       (p) => ({ ...p, documents: p.documents.map((document) => (document.id === id ? { ...document, status: 'confirmed' } : document)) }),
@@ -176,7 +187,11 @@ export function DocumentsView({ workspace, project }: { workspace: Workspace; pr
                       <Check size={16} aria-hidden="true" />
                     </button>
                   )}
+                  <button type="button" className="icon-button" aria-label={`Descartar documento: ${document.name}`} title="Descartar documento" onClick={() => setDiscarding(document)}>
+                    <Trash2 size={16} aria-hidden="true" />
+                  </button>
                 </div>
+                {document.status === 'pending' ? <ForeignCfdiQuestion project={project} document={document} onDiscard={() => discard(document)} onKeep={() => confirm(document.id)} /> : null}
                 {mapping === document.id ? <StatementColumns key={document.id} workspace={workspace} project={project} document={document} onClose={() => setMapping(null)} /> : null}
                 {workspace.workbookDiagnoses.has(document.id) ? <Diagnosis review={workspace.workbookDiagnoses.get(document.id)!} /> : null}
                 {document.text || (document.reviewNotes && document.reviewNotes.length > 0) ? (
@@ -197,6 +212,30 @@ export function DocumentsView({ workspace, project }: { workspace: Workspace; pr
           </ul>
         )}
       </section>
+      {discarding && project.documents.some((document) => document.id === discarding.id) ? (
+        <DiscardDocumentDialog project={project} document={discarding} onDiscard={() => discard(discarding)} onClose={() => setDiscarding(null)} />
+      ) : null}
+    </div>
+  );
+}
+
+/** Asked plainly beside a CFDI that names neither the project as issuer nor as recipient. */
+function ForeignCfdiQuestion({ project, document, onDiscard, onKeep }: { project: Project; document: SourceDocument; onDiscard: () => void; onKeep: () => void }) {
+  const parties = foreignCfdi(project, document);
+  if (!parties) return null;
+  return (
+    <div className="document-question" role="group" aria-label={`Pregunta sobre ${document.name}`}>
+      <p>{foreignCfdiQuestion(parties)}</p>
+      <div className="document-question-actions">
+        <button type="button" className="button danger-outline small" onClick={onDiscard}>
+          <Trash2 size={15} aria-hidden="true" />
+          Sí, descartarlo
+        </button>
+        <button type="button" className="button ghost small" onClick={onKeep}>
+          <Check size={15} aria-hidden="true" />
+          No, conservarlo
+        </button>
+      </div>
     </div>
   );
 }

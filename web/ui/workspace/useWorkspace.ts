@@ -389,7 +389,8 @@ export function useWorkspace(start: WorkspaceStart, onSwitchMode: (next: Workspa
         for (const [documentId, review] of batch.audits) keepDiagnosis(documentId, review);
         for (const line of batch.failures) console.warn(line);
         setView('documents');
-        notify(batch.summary, batch.imported === 0);
+        // The files that were not imported stay listed, each with its reason, until the notice is closed.
+        notify(batch.summary, batch.imported === 0 || batch.failures.length > 0, batch.failureList);
       });
     },
     [notify, runBusy, addProject, changeProject, keepDiagnosis],
