@@ -109,6 +109,13 @@ std::string js_string(JSCValue* object, const char* name) {
   return text;
 }
 
+// GTK would start a file dialog in the working directory; the user's documents folder is the
+// usual place.
+void start_in_documents(GtkFileChooser* chooser) {
+  const char* documents = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
+  gtk_file_chooser_set_current_folder(chooser, documents && g_file_test(documents, G_FILE_TEST_IS_DIR) ? documents : g_get_home_dir());
+}
+
 // The native save dialog on the window's thread. GTK answers asynchronously through `response`,
 // so the window keeps drawing while the dialog is open.
 struct DialogJob {
@@ -142,9 +149,7 @@ class GtkSaveDialog final : public SaveDialog {
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
     gtk_file_chooser_set_local_only(chooser, TRUE);
-    // GTK would start in the working directory; the user's documents folder is the usual place.
-    const char* documents = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
-    gtk_file_chooser_set_current_folder(chooser, documents && g_file_test(documents, G_FILE_TEST_IS_DIR) ? documents : g_get_home_dir());
+    start_in_documents(chooser);
     gtk_file_chooser_set_current_name(chooser, spec.default_name.c_str());
     if (spec.filter) {
       GtkFileFilter* filter = gtk_file_filter_new();
@@ -560,9 +565,7 @@ class GtkShell final : public Shell, public PageDriver {
     gtk_file_chooser_set_local_only(chooser, TRUE);
     if (GtkFileFilter* filter = webkit_file_chooser_request_get_mime_types_filter(job->request))
       gtk_file_chooser_set_filter(chooser, filter);
-    // GTK would start in the working directory; the user's documents folder is the usual place.
-    const char* documents = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
-    gtk_file_chooser_set_current_folder(chooser, documents && g_file_test(documents, G_FILE_TEST_IS_DIR) ? documents : g_get_home_dir());
+    start_in_documents(chooser);
     g_signal_connect(job->dialog, "response", G_CALLBACK(&GtkShell::on_open_response), job);
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(job->dialog));
     return G_SOURCE_REMOVE;
