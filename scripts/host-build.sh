@@ -27,11 +27,15 @@ if [ "$stale" -eq 1 ]; then
   (cd "$web" && npx vite build)
 fi
 
-targets=()
-[ "${1:-}" = --program ] && targets=(--target ledgora)
 # Configuring again is only needed the first time; after that the build re-runs CMake itself
 # when a CMakeLists.txt changes.
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$top/host" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
-cmake --build "$build" -j2 "${targets[@]}"
+if [ "${1:-}" = --program ]; then
+  # `make run` shows only what it builds: the "Built target" lines of an up-to-date build say
+  # nothing. pipefail keeps the build's own exit status.
+  cmake --build "$build" -j2 --target ledgora | { grep -v -E '^\[ *[0-9]+%\] Built target ' || true; }
+else
+  cmake --build "$build" -j2
+fi

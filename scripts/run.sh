@@ -19,6 +19,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   exit 1
 fi
 
+echo "Abriendo Ledgora…"
 # A desktop session has a session bus, and the Secret Service runs on it: nothing to add.
 runtime_dir="${XDG_RUNTIME_DIR:-/run/user/$(id -u)}"
 if [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || [ -S "$runtime_dir/bus" ]; then

@@ -7,7 +7,7 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 web_pkgs=(nodejs ca-certificates)
 host_pkgs=(build-essential cmake pkg-config libwebkit2gtk-4.1-dev libbrotli-dev libsecret-1-dev
   libsqlite3-dev libssl-dev libcurl4-openssl-dev nlohmann-json3-dev libasio-dev brotli
-  googletest libgtest-dev libgmock-dev)
+  googletest libgtest-dev libgmock-dev locales)
 test_pkgs=(xvfb xauth dbus gnome-keyring xdotool fonts-dejavu-core ledger libreoffice-calc-nogui chromium libxml2-utils
   poppler-utils curl openssl python3-jwt python3-cryptography python3-openpyxl)
 
@@ -35,6 +35,20 @@ if [ "${#missing[@]}" -gt 0 ]; then
     apt-get update -q
   fi
   apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# The window speaks Spanish whatever the session's language (its GTK dialogs and date fields
+# follow the process locale): the es_MX.UTF-8 locale must exist on the system.
+if [ -f "$top/host/CMakeLists.txt" ] && ! locale -a 2>/dev/null | grep -qix 'es_MX\.utf-\?8'; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Falta el idioma es_MX.UTF-8 del sistema; sin él los diálogos de la ventana pueden salir en inglés. Créalo con:" >&2
+    echo "sudo localedef -i es_MX -f UTF-8 es_MX.UTF-8" >&2
+  else
+    echo "Generando el idioma es_MX.UTF-8"
+    # Listed in locale.gen as well, so that a later locale-gen keeps it.
+    if [ -f /etc/locale.gen ] && ! grep -q '^es_MX.UTF-8 UTF-8' /etc/locale.gen; then echo 'es_MX.UTF-8 UTF-8' >>/etc/locale.gen; fi
+    localedef -i es_MX -f UTF-8 es_MX.UTF-8
+  fi
 fi
 
 node_major="$(node -p 'process.versions.node.split(".")[0]' 2>/dev/null || echo 0)"

@@ -89,7 +89,7 @@ export function createDemoProject(mode: Mode): Project {
     rfc: DEMO_RFC[mode],
     notes: [DEMO_NOTE],
     taxConfig: {
-      coefficient: '.12',
+      coefficient: '0.12',
       previousIsr: '0',
       priorTaxableIncome: '0',
       priorDeductions: '0',

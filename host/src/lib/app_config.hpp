@@ -15,6 +15,8 @@ inline constexpr int kWindowWidth = 1440;
 inline constexpr int kWindowHeight = 940;
 inline constexpr int kWindowMinWidth = 1000;
 inline constexpr int kWindowMinHeight = 680;
+// The window's language, whatever the session's (see ShellSpec::language).
+inline constexpr std::string_view kLanguage = "es_MX";
 
 // The application origin. Web storage (local storage, IndexedDB) is keyed by it, so the scheme
 // and host must never change between releases or users lose what the page kept there.

@@ -42,6 +42,7 @@ platform::ShellSpec shell_spec(CommandBridge& bridge, const std::string& token) 
   spec.app_id = std::string(config::kAppId);
   spec.scheme = std::string(config::kScheme);
   spec.host = std::string(config::kHost);
+  spec.language = std::string(config::kLanguage);
   spec.window = platform::WindowSpec{
       std::string(config::kWindowLabel), std::string(config::kWindowTitle),
       config::kWindowWidth,             config::kWindowHeight,

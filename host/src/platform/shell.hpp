@@ -67,6 +67,9 @@ struct ShellSpec {
   std::string app_id;
   std::string scheme;  // the application origin is scheme://host
   std::string host;
+  // The language of the window whatever the session's: GTK's own dialogs and the web view's form
+  // controls (dates, months) speak it. A POSIX locale name ("es_MX"); empty keeps the session's.
+  std::string language;
   WindowSpec window;
   // Answers every request for a path of the application origin. Runs on a worker thread (large
   // assets take a while to decompress), so it must be safe to call from any thread.

@@ -64,6 +64,9 @@ export function PracticeScreen({ onOpenWorkspace }: { onOpenWorkspace: (mode: Mo
         </div>
       </main>
 
+      {/* The page scrolls inside main, so a notice has a line of its own and covers nothing. */}
+      <div className="notice-region">{screen.notice ? <NoticeBar key={screen.notice.id} notice={screen.notice} onClose={screen.dismissNotice} /> : null}</div>
+
       <footer className="practice-footer">
         <span>Solo contabilidad mexicana. Se conservan tus datos y el archivo original.</span>
         <span className="practice-footer-links">
@@ -105,7 +108,6 @@ export function PracticeScreen({ onOpenWorkspace }: { onOpenWorkspace: (mode: Mo
           </div>
         </div>
       ) : null}
-      <div className="notice-region">{screen.notice ? <NoticeBar key={screen.notice.id} notice={screen.notice} onClose={screen.dismissNotice} /> : null}</div>
     </div>
   );
 }

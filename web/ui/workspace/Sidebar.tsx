@@ -56,10 +56,26 @@ export function Sidebar({ workspace, shownView, onOpenPractice }: { workspace: W
           ))}
         </select>
 
-        <label htmlFor={switchId} className="caption">
-          ESPACIO DE TRABAJO
-        </label>
-        <div className="project-switch-row">
+        <div className="caption-row">
+          <label htmlFor={switchId} className="caption">
+            ESPACIO DE TRABAJO
+          </label>
+          <button
+            type="button"
+            className="icon-button solid small"
+            aria-label="Crear otro proyecto"
+            title="Crear otro proyecto"
+            onClick={() => workspace.openNewProjectDialog(workspace.mode)}
+          >
+            <Plus size={16} aria-hidden="true" />
+          </button>
+        </div>
+        {/* A select shows one line and cuts long names: the name is shown whole on the face
+            beneath it, and the select itself lies over the face to take clicks and keys. */}
+        <div className="select-face-wrap">
+          <span className="select-face" aria-hidden="true">
+            {activeProject?.name ?? 'Tu primer proyecto'}
+          </span>
           <select
             id={switchId}
             className="sidebar-select"
@@ -74,15 +90,6 @@ export function Sidebar({ workspace, shownView, onOpenPractice }: { workspace: W
               </option>
             ))}
           </select>
-          <button
-            type="button"
-            className="icon-button solid"
-            aria-label="Crear otro proyecto"
-            title="Crear otro proyecto"
-            onClick={() => workspace.openNewProjectDialog(workspace.mode)}
-          >
-            <Plus size={18} aria-hidden="true" />
-          </button>
         </div>
       </div>
 

@@ -87,6 +87,10 @@ export function WorkspaceFrame({
         <main className="content" key={`${view ?? 'welcome'}-${activeProject?.id ?? ''}`}>
           <ViewContent workspace={workspace} view={view} />
         </main>
+        {/* A notice takes a line of its own above the footer: it never covers what it speaks of. */}
+        <div className="notice-region">
+          {workspace.notice ? <NoticeBar key={workspace.notice.id} notice={workspace.notice} onClose={workspace.dismissNotice} /> : null}
+        </div>
         <Footer />
       </div>
 
@@ -116,9 +120,6 @@ export function WorkspaceFrame({
       />
 
       {workspace.busyLabel ? <BusyOverlay label={workspace.busyLabel} /> : null}
-      <div className="notice-region">
-        {workspace.notice ? <NoticeBar key={workspace.notice.id} notice={workspace.notice} onClose={workspace.dismissNotice} /> : null}
-      </div>
     </div>
   );
 }

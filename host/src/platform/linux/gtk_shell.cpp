@@ -3,8 +3,10 @@
 // CORS-enabled; its requests are answered from the embedded assets off the main thread.
 #include <glib-unix.h>
 #include <gtk/gtk.h>
+#include <locale.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "../shell.hpp"
 #include "../user_dirs.hpp"
@@ -76,6 +79,24 @@ void choose_renderer() {
   setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
 }
 
+// GTK's dialogs and WebKit's form controls take their language from the process locale, which
+// is the session's. The window speaks the application's language instead: its UTF-8 locale when
+// the system has one, and the message catalogues in that language in any case (LANGUAGE outranks
+// the locale's own language unless the locale is "C"). Set in the environment before GTK starts,
+// so that GTK and the web process, which inherits it, both read it.
+void use_language(const std::string& language) {
+  if (language.empty()) return;
+  const std::string base = language.substr(0, language.find('_'));
+  setenv("LANGUAGE", (language + ":" + base).c_str(), 1);
+  for (const std::string& name : {language + ".UTF-8", language + ".utf8"}) {
+    if (locale_t found = newlocale(LC_ALL_MASK, name.c_str(), static_cast<locale_t>(nullptr))) {
+      freelocale(found);
+      setenv("LC_ALL", name.c_str(), 1);
+      return;
+    }
+  }
+}
+
 std::string js_string(JSCValue* object, const char* name) {
   JSCValue* value = jsc_value_object_get_property(object, name);
   std::string text;
@@ -86,6 +107,13 @@ std::string js_string(JSCValue* object, const char* name) {
   }
   if (value) g_object_unref(value);
   return text;
+}
+
+// GTK would start a file dialog in the working directory; the user's documents folder is the
+// usual place.
+void start_in_documents(GtkFileChooser* chooser) {
+  const char* documents = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
+  gtk_file_chooser_set_current_folder(chooser, documents && g_file_test(documents, G_FILE_TEST_IS_DIR) ? documents : g_get_home_dir());
 }
 
 // The native save dialog on the window's thread. GTK answers asynchronously through `response`,
@@ -121,9 +149,7 @@ class GtkSaveDialog final : public SaveDialog {
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
     gtk_file_chooser_set_local_only(chooser, TRUE);
-    // GTK would start in the working directory; the user's documents folder is the usual place.
-    const char* documents = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
-    gtk_file_chooser_set_current_folder(chooser, documents && g_file_test(documents, G_FILE_TEST_IS_DIR) ? documents : g_get_home_dir());
+    start_in_documents(chooser);
     gtk_file_chooser_set_current_name(chooser, spec.default_name.c_str());
     if (spec.filter) {
       GtkFileFilter* filter = gtk_file_filter_new();
@@ -158,6 +184,7 @@ class GtkShell final : public Shell, public PageDriver {
   Result<void> build() {
     g_set_prgname(spec_.app_id.c_str());
     choose_renderer();
+    use_language(spec_.language);
     if (!gtk_init_check(nullptr, nullptr))
       return fail("no se pudo abrir la pantalla gráfica (revisa DISPLAY o WAYLAND_DISPLAY).");
 
@@ -171,6 +198,14 @@ class GtkShell final : public Shell, public PageDriver {
     g_object_unref(data);
     webkit_web_context_set_sandbox_enabled(context_, TRUE);
     webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    if (!spec_.language.empty()) {
+      // The page's language for its form controls and Accept-Language, e.g. "es-MX" then "es".
+      std::string tag = spec_.language;
+      std::replace(tag.begin(), tag.end(), '_', '-');
+      const std::string base = tag.substr(0, tag.find('-'));
+      const char* languages[] = {tag.c_str(), base.c_str(), nullptr};
+      webkit_web_context_set_preferred_languages(context_, languages);
+    }
 
     webkit_web_context_register_uri_scheme(context_, spec_.scheme.c_str(), &GtkShell::on_scheme_request, this, nullptr);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
@@ -298,6 +333,7 @@ class GtkShell final : public Shell, public PageDriver {
     g_object_unref(content);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(&GtkShell::on_decide_policy), this);
     g_signal_connect(view_, "load-changed", G_CALLBACK(&GtkShell::on_load_changed), this);
+    g_signal_connect(view_, "run-file-chooser", G_CALLBACK(&GtkShell::on_run_file_chooser), this);
 
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
     gtk_widget_show_all(window_);
@@ -489,6 +525,64 @@ class GtkShell final : public Shell, public PageDriver {
     else
       webkit_policy_decision_ignore(decision);
     return TRUE;
+  }
+
+  // A file input of the page asks for files. WebKit's own chooser is opened while the click that
+  // asked for it is still being dispatched, and GTK complains on every use of it
+  // ("gtk_widget_event: assertion 'WIDGET_REALIZED_FOR_EVENT' failed"); this one is opened from
+  // the main loop once that click is done, with the window's Spanish texts and the user's
+  // documents folder.
+  static gboolean on_run_file_chooser(WebKitWebView*, WebKitFileChooserRequest* request, gpointer self_ptr) {
+    auto* job = new OpenJob{static_cast<GtkShell*>(self_ptr), WEBKIT_FILE_CHOOSER_REQUEST(g_object_ref(request)), nullptr};
+    g_idle_add(&GtkShell::show_open_dialog, job);
+    return TRUE;
+  }
+
+  struct OpenJob {
+    GtkShell* shell;
+    WebKitFileChooserRequest* request;
+    GtkFileChooserNative* dialog;
+    ~OpenJob() {
+      if (dialog) g_object_unref(dialog);
+      g_object_unref(request);
+    }
+  };
+
+  static gboolean show_open_dialog(gpointer data) {
+    auto* job = static_cast<OpenJob*>(data);
+    GtkShell* self = job->shell;
+    if (!self->window_) {
+      webkit_file_chooser_request_cancel(job->request);
+      delete job;
+      return G_SOURCE_REMOVE;
+    }
+    const bool several = webkit_file_chooser_request_get_select_multiple(job->request);
+    job->dialog = gtk_file_chooser_native_new(several ? "Seleccionar archivos" : "Seleccionar archivo", GTK_WINDOW(self->window_),
+                                              GTK_FILE_CHOOSER_ACTION_OPEN, "_Abrir", "_Cancelar");
+    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(job->dialog), TRUE);
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(job->dialog);
+    gtk_file_chooser_set_select_multiple(chooser, several);
+    gtk_file_chooser_set_local_only(chooser, TRUE);
+    if (GtkFileFilter* filter = webkit_file_chooser_request_get_mime_types_filter(job->request))
+      gtk_file_chooser_set_filter(chooser, filter);
+    start_in_documents(chooser);
+    g_signal_connect(job->dialog, "response", G_CALLBACK(&GtkShell::on_open_response), job);
+    gtk_native_dialog_show(GTK_NATIVE_DIALOG(job->dialog));
+    return G_SOURCE_REMOVE;
+  }
+
+  static void on_open_response(GtkNativeDialog*, gint response, gpointer data) {
+    std::unique_ptr<OpenJob> job(static_cast<OpenJob*>(data));
+    GSList* files = response == GTK_RESPONSE_ACCEPT ? gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(job->dialog)) : nullptr;
+    if (!files) {
+      webkit_file_chooser_request_cancel(job->request);
+      return;
+    }
+    std::vector<const gchar*> paths;
+    for (GSList* file = files; file; file = file->next) paths.push_back(static_cast<const gchar*>(file->data));
+    paths.push_back(nullptr);
+    webkit_file_chooser_request_select_files(job->request, paths.data());
+    g_slist_free_full(files, g_free);
   }
 
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self_ptr) {
