@@ -10,6 +10,7 @@ import { writeXlsx } from './writeXlsx';
 export { describeWorkbook, methodLabel, type WorkbookModel } from './describeWorkbook';
 export { SHEET, TAB_ORDER, STYLE } from './model';
 export {
+  googleExportTitle,
   toGoogleSheet,
   toGoogleSheets,
   toSheetCell,

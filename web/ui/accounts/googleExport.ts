@@ -3,7 +3,7 @@
 // OAuth client, creates the spreadsheet and answers its address.
 
 import type { EngineResult, Project } from '../../engine/types';
-import { PRODUCT_NAME } from '../../shared/product';
+import { googleExportTitle } from '../../workbook/googleSheets';
 import { errorText } from '../errorText';
 import { invokeDesktopOnly, isDesktopHost } from '../host/bridge';
 
@@ -12,10 +12,6 @@ export const GOOGLE_DESKTOP_ONLY_MESSAGE =
 export const GOOGLE_CLIENT_MISSING_MESSAGE =
   'Configura un cliente OAuth de Google de tipo aplicación de escritorio. Puedes pegar su client ID o el JSON de credenciales de tu proyecto de Google Cloud.';
 export const GOOGLE_NO_ADDRESS_MESSAGE = 'Google no devolvió el enlace de la hoja creada.';
-
-export function googleExportTitle(project: Pick<Project, 'name' | 'period'>): string {
-  return `${project.name} · ${project.period} · ${PRODUCT_NAME}`;
-}
 
 /** Creates the spreadsheet and answers its address. */
 export async function prepareGoogleExport(project: Project, result: EngineResult, clientText: string): Promise<string> {

@@ -117,7 +117,7 @@ describe('stored practices', () => {
 describe('Base64 of stored workbooks', () => {
   it('gives the shared converters’ text and bytes back', async () => {
     const { encodeBase64, decodeBase64 } = await import('./encodeBase64');
-    const { toBase64 } = await import('../files/base64');
+    const { toBase64 } = await import('../../shared/base64');
     const bytes = Uint8Array.from({ length: 70_000 }, (_, i) => (i * 31) & 255);
     const text = await encodeBase64(bytes);
     expect(text).toBe(toBase64(bytes));

@@ -5,7 +5,7 @@ import { useState } from 'react';
 import { Check, Columns3, FileSearch, FileSpreadsheet, FileText, FolderOpen, Upload } from 'lucide-react';
 import type { Project, SourceDocument } from '../../engine/types';
 import { repairWorkbook, reviewWorkbook, type WorkbookReview } from '../../practice';
-import { fromBase64 } from '../files/base64';
+import { fromBase64 } from '../../shared/base64';
 import { exportFile } from '../files/exportFile';
 import type { Workspace } from '../workspace/useWorkspace';
 import { formatDateTime } from './common/display';

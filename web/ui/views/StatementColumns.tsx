@@ -9,7 +9,7 @@ import { rolesOfHeader } from '../../import/statement/headers';
 import { statementGridOfFile, type StatementDelimiter } from '../../import/statement/statementFile';
 import { CheckField, SelectField } from '../components/Fields';
 import { errorText } from '../errorText';
-import { fromBase64 } from '../files/base64';
+import { fromBase64 } from '../../shared/base64';
 import type { Workspace } from '../workspace/useWorkspace';
 import { formatDate, formatMoney } from './common/display';
 
