@@ -1,6 +1,7 @@
 import { Decimal } from '../../shared/decimal';
 import type { BankTransaction } from '../../engine/types';
 import { ACCOUNT } from '../../engine/chart';
+import { ENTRY_KIND_LABELS } from '../../engine/project';
 import { isAmountText, isIsoDate } from '../../engine/values';
 import { FIRST_ROW, SHEET, STYLE, ref, round2, toCell, type Cell, type SheetModel } from '../model';
 import type { JournalSheet } from './journal';
@@ -62,8 +63,8 @@ export function bankSheet(
   const statement = round2(opening.plus(inPeriod));
   const last = journal.last;
   const openingFormula =
-    `SUMIFS('Diario'!G5:G${last},'Diario'!C5:C${last},"${ACCOUNT.bank}",'Diario'!B5:B${last},"opening")` +
-    `-SUMIFS('Diario'!H5:H${last},'Diario'!C5:C${last},"${ACCOUNT.bank}",'Diario'!B5:B${last},"opening")`;
+    `SUMIFS('Diario'!G5:G${last},'Diario'!C5:C${last},"${ACCOUNT.bank}",'Diario'!B5:B${last},"${ENTRY_KIND_LABELS.opening}")` +
+    `-SUMIFS('Diario'!H5:H${last},'Diario'!C5:C${last},"${ACCOUNT.bank}",'Diario'!B5:B${last},"${ENTRY_KIND_LABELS.opening}")`;
   const excluded = lookAlikes.map((row) => `-C${row}`).join('');
 
   rows[t] = [null, 'Saldo en libros', {

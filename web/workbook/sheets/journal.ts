@@ -1,4 +1,5 @@
 import { Decimal } from '../../shared/decimal';
+import { ENTRY_KIND_LABELS } from '../../engine/project';
 import type { Account, JournalEntry } from '../../engine/types';
 import { FIRST_ROW, SHEET, STYLE, column, linkCell, ref, round2, toCell, type Cell, type SheetModel } from '../model';
 import type { OperationRow } from './operations';
@@ -158,7 +159,7 @@ export function journalSheet(
       const credit = new Decimal(line.credit.trim());
       rows[r] = [
         entry.date,
-        entry.kind,
+        ENTRY_KIND_LABELS[entry.kind] ?? entry.kind,
         line.accountCode,
         names.get(line.accountCode) ?? line.accountCode,
         entry.concept,

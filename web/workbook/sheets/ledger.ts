@@ -1,4 +1,5 @@
 import { Decimal } from '../../shared/decimal';
+import { ACCOUNT_TYPE_LABELS } from '../../engine/project';
 import type { Account } from '../../engine/types';
 import { FIRST_ROW, SHEET, ref, round2, toCell, type Cell, type SheetModel } from '../model';
 import type { JournalSheet } from './journal';
@@ -45,7 +46,7 @@ export function ledgerSheets(accounts: readonly Account[], journal: JournalSheet
     balanceRows[r] = [
       account.code,
       account.name,
-      account.type,
+      ACCOUNT_TYPE_LABELS[account.type] ?? account.type,
       { formula: ref(SHEET.ledger, `C${r}`), result: toCell(debit) },
       { formula: ref(SHEET.ledger, `D${r}`), result: toCell(credit) },
       { formula: ref(SHEET.ledger, `E${r}`), result: toCell(balanceDebit) },
