@@ -251,6 +251,8 @@ type DetailValues<C extends ObservationCode> = Parameters<(typeof OBSERVATIONS)[
 export interface ObservationPlace {
   operationId?: string;
   location?: string;
+  /** The document concerned. */
+  sourceId?: string;
 }
 
 export function severityOf(code: ObservationCode): Severity {
@@ -275,5 +277,6 @@ export function observation<C extends ObservationCode>(
   };
   if (place.operationId !== undefined) issue.operationId = place.operationId;
   if (place.location !== undefined) issue.location = place.location;
+  if (place.sourceId !== undefined) issue.sourceId = place.sourceId;
   return issue;
 }

@@ -10,6 +10,7 @@ import { exportFile } from '../files/exportFile';
 import type { Workspace } from '../workspace/useWorkspace';
 import { formatDateTime } from './common/display';
 import { EmptyState, PageHeader } from './common/Parts';
+import { placeId } from './common/reveal';
 import { StatementColumns } from './StatementColumns';
 
 const TEXT_SHOWN = 18_000;
@@ -138,7 +139,7 @@ export function DocumentsView({ workspace, project }: { workspace: Workspace; pr
         ) : (
           <ul className="document-list">
             {project.documents.map((document) => (
-              <li key={document.id}>
+              <li key={document.id} id={placeId('documento', document.id)}>
                 <div className="document-row">
                   <FileText size={20} aria-hidden="true" />
                   <div className="recent-text">

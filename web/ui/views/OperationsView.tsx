@@ -9,6 +9,7 @@ import { Decimal } from '../../shared/decimal';
 import type { Workspace } from '../workspace/useWorkspace';
 import { decimalOf, formatDate, formatMoney, formatQuantity } from './common/display';
 import { usePage } from './common/Pager';
+import { placeId } from './common/reveal';
 import { EmptyState, PageHeader } from './common/Parts';
 
 const PAYMENT_LABELS = { credit: 'A crédito', cash: 'Efectivo', bank: 'Bancos' } as const;
@@ -158,7 +159,7 @@ export function OperationsView({ workspace, project }: { workspace: Workspace; p
           <h2 id="manual-entries-title">Apertura y asientos manuales</h2>
           <ul className="entry-list">
             {project.manualEntries.map((entry) => (
-              <li key={entry.id}>
+              <li key={entry.id} id={placeId('asiento', entry.id)}>
                 <div className="recent-text">
                   <strong>{entry.concept}</strong>
                   <span>
