@@ -3,6 +3,7 @@
 // the program on the same data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -212,6 +213,74 @@ TEST(Workspace, DialogsGiveFocusBack) {
   EXPECT_EQ(focus.report["script"],
             json({{"why", "Escribe el nombre del proyecto para crearlo."},
                   {"after", {{"escape", "Crear otro proyecto"}, {"backdrop", "Agregar cuenta"}, {"closeButton", "Historial de revisiones"}}}}));
+}
+
+// A refused closing lists what keeps the period open; each item's link leads to where it is
+// resolved: an imported invoice waiting for confirmation to Documentos, its proposed operation to
+// its own dialog.
+TEST(Workspace, RefusedClosingLeadsToEachBlockingItem) {
+  fs::create_directories(kScreenshots);
+  const std::string axe = test::axe_scan_script(kDist);
+  ASSERT_FALSE(axe.empty()) << "axe-core is installed with the front end's packages";
+  const fs::path screen = kScreenshots / "escritorio-cierre-rechazado-1000x680.png";
+  auto run = run_probe(axe + test::kPageBasics + kHelpers + R"JS(
+    button('Explorar un ejemplo').click();
+    await onOverview();
+    await openView('Documentos');
+    const factura = `<?xml version="1.0" encoding="UTF-8"?>
+<cfdi:Comprobante xmlns:cfdi="http://www.sat.gob.mx/cfd/4" xmlns:tfd="http://www.sat.gob.mx/TimbreFiscalDigital" Version="4.0" TipoDeComprobante="I" Fecha="2026-01-12T10:00:00" Folio="902" SubTotal="500.00" Total="580.00" Moneda="MXN" MetodoPago="PUE">
+  <cfdi:Emisor Rfc="MNO010101AB1" Nombre="Papelería del Centro"/>
+  <cfdi:Receptor Rfc="CDP010101AA1"/>
+  <cfdi:Conceptos><cfdi:Concepto Descripcion="Hojas y carpetas"/></cfdi:Conceptos>
+  <cfdi:Impuestos><cfdi:Traslados><cfdi:Traslado Impuesto="002" TipoFactor="Tasa" TasaOCuota="0.160000" Importe="80.00"/></cfdi:Traslados></cfdi:Impuestos>
+  <cfdi:Complemento><tfd:TimbreFiscalDigital Version="1.1" UUID="7A2E6D1B-2B7C-4D2F-9C1A-0E5D4C3B2A20"/></cfdi:Complemento>
+</cfdi:Comprobante>`;
+    const files = new DataTransfer();
+    files.items.add(new File([factura], 'factura-902.xml', { type: 'application/xml' }));
+    const picker = document.querySelector('input[type=file]');
+    picker.files = files.files;
+    picker.dispatchEvent(new Event('change', { bubbles: true }));
+    await until('el aviso', () => [...document.querySelectorAll('.notice-text')].map(text).find((t) => t.includes('importado')), 40000);
+
+    const refuse = async () => {
+      await openSettings();
+      button('Confirmar cierre').click();
+      return until('la lista de pendientes', () => [...document.querySelectorAll('section')].find((s) => text(s).startsWith('Para cerrar el periodo falta resolver')));
+    };
+    let list = await refuse();
+    const heading = text(list.querySelector('h3'));
+    const items = [...list.querySelectorAll('a')].map((a) => text(a.querySelector('strong')));
+    list.scrollIntoView({ block: 'center' });
+    const problems = await serious();
+
+    [...list.querySelectorAll('a')].find((a) => text(a).includes('factura-902.xml')).click();
+    await until('Documentos', () => current() === 'Documentos');
+    const documentFocused = await until('el foco en el documento', () => document.activeElement?.id.startsWith('documento-') && text(document.activeElement).includes('factura-902.xml'));
+
+    list = await refuse();
+    [...list.querySelectorAll('a')].find((a) => text(a).startsWith('Operación pendiente de confirmar')).click();
+    const dialog = await until('el movimiento', () => document.querySelector('dialog[open]'));
+    const concept = field('Concepto')?.value;
+    const view = current();
+    dialog.dispatchEvent(new Event('cancel', { cancelable: true }));
+    await until('cerrar', () => !dialog.isConnected);
+    list = await refuse();
+    list.scrollIntoView({ block: 'center' });
+    await sleep(300);
+    return { heading, items, problems, documentFocused: !!documentFocused, concept, view };
+  )JS", {"--size", "1000x680", "--screen", screen.string()});
+  expect_ran(run);
+  const json& r = run.report["script"];
+  ASSERT_TRUE(r.is_object()) << run.report.dump();
+  EXPECT_EQ(r["problems"], json::array());
+  EXPECT_NE(r["heading"].get<std::string>().find("pendiente"), std::string::npos) << r.dump();
+  const auto& items = r["items"];
+  EXPECT_NE(std::find(items.begin(), items.end(), json("Documento pendiente de confirmar")), items.end()) << r.dump();
+  EXPECT_NE(std::find(items.begin(), items.end(), json("Operación pendiente de confirmar")), items.end()) << r.dump();
+  EXPECT_EQ(r["documentFocused"], true);
+  EXPECT_EQ(r["view"], "Movimientos");
+  EXPECT_EQ(r["concept"].get<std::string>().empty(), false) << r.dump();
+  EXPECT_EQ(run.report["screen"], "ok");
 }
 
 // The overview, the movement dialog and Movimientos in the real window: a movement typed into the

@@ -218,7 +218,8 @@ export const OBSERVATIONS = {
   BANK_UNMATCHED: {
     severity: 'warning',
     title: 'Movimientos bancarios sin relacionar',
-    detail: (count: string) => `${count} movimientos requieren relación con sus operaciones.`,
+    detail: (count: string) =>
+      count === '1' ? '1 movimiento requiere relación con su operación.' : `${count} movimientos requieren relación con sus operaciones.`,
     suggestion: 'Revisar coincidencias, fechas, comisiones y partidas en tránsito.',
   },
   BANK_DIFFERENCE: {

@@ -11,6 +11,7 @@ import { decimalOf, formatDate, formatMoney, formatQuantity } from './common/dis
 import { usePage } from './common/Pager';
 import { placeId } from './common/reveal';
 import { EmptyState, PageHeader } from './common/Parts';
+import { countOf } from '../../shared/plural';
 
 const PAYMENT_LABELS = { credit: 'A crédito', cash: 'Efectivo', bank: 'Bancos' } as const;
 
@@ -21,7 +22,10 @@ export function matchesSearch(operation: Operation, search: string): boolean {
 }
 
 function detailLine(operation: Operation): string {
-  if (operation.productId) return `${operation.productId} · ${operation.quantity ? formatQuantity(operation.quantity) : '—'} unidades`;
+  if (operation.productId) {
+    const quantity = operation.quantity ? formatQuantity(operation.quantity) : '—';
+    return `${operation.productId} · ${quantity} ${quantity === '1' ? 'unidad' : 'unidades'}`;
+  }
   return PAYMENT_LABELS[operation.paymentMethod] ?? '';
 }
 
@@ -163,7 +167,7 @@ export function OperationsView({ workspace, project }: { workspace: Workspace; p
                 <div className="recent-text">
                   <strong>{entry.concept}</strong>
                   <span>
-                    {formatDate(entry.date)} · {entry.lines.length} movimientos
+                    {formatDate(entry.date)} · {countOf(entry.lines.length, 'movimiento', 'movimientos')}
                   </span>
                 </div>
                 <strong className="number">{formatMoney(entry.lines.reduce((sum, line) => sum.plus(decimalOf(line.debit) ?? 0), new Decimal(0)).toFixed(2))}</strong>
