@@ -9,6 +9,7 @@ import { PracticeQuestions } from './PracticeQuestions';
 import { cellLabel, connectionLine, resultSummary } from './practiceText';
 import type { PracticeScreenState } from './usePracticeScreen';
 import { countOf } from '../../shared/plural';
+import { scrollIntoViewWhenShown } from '../views/common/reveal';
 
 const CONNECTIONS_SHOWN = 8;
 
@@ -74,7 +75,12 @@ export function PracticeView({ screen, practice, onPickPractices }: { screen: Pr
             className="button secondary"
             aria-expanded={screen.changesShown}
             aria-controls={screen.changesShown ? changesId : undefined}
-            onClick={() => screen.setChangesShown(!screen.changesShown)}
+            onClick={() => {
+              const shown = !screen.changesShown;
+              screen.setChangesShown(shown);
+              // The list opens below the summary, often below the fold: bring it into view.
+              if (shown) scrollIntoViewWhenShown(changesId);
+            }}
           >
             Ver qué cambió
           </button>
