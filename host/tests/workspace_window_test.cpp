@@ -380,7 +380,7 @@ TEST(Workspace, ReportsReviewInventoryAssistantAndRulesWork) {
     tab('Bancos').click();
     const select = await until('bancos', () => document.querySelector('select[aria-label="Relacionar con: Cobro cliente"]'));
     choose(select, '');
-    await until('sin vincular', () => text(document.body).includes('1 movimientos sin vincular.'));
+    await until('sin vincular', () => text(document.body).includes('1 movimiento sin vincular.'));
     const unmatched = rows()[2];
     problems.bancos = await serious();
 

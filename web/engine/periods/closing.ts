@@ -75,14 +75,11 @@ export function closingBlockers(project: Project, result: EngineResult = compute
  * revision keeps the still-open project and names the rule set in force.
  */
 export function closePeriod(project: Project): Project {
-  const result = computeProject(project);
-  if (result.issues.some(blocksClosing) || project.taxConfig.openingBalancesConfirmed !== true) {
-    throw new Error(CLOSING_BLOCKED);
-  }
-  if (project.mode !== 'student') {
-    if (project.rfc.trim() === '') throw new Error(CLOSING_NEEDS_RFC);
-    if (result.taxes.status === 'incomplete') throw new Error(CLOSING_NEEDS_TAX_DATA);
-  }
+  const kinds = new Set(closingBlockers(project).map((blocker) => blocker.place.kind));
+  const needsOnlyData = [...kinds].every((kind) => kind === 'rfc' || kind === 'taxData');
+  if (!needsOnlyData) throw new Error(CLOSING_BLOCKED);
+  if (kinds.has('rfc')) throw new Error(CLOSING_NEEDS_RFC);
+  if (kinds.has('taxData')) throw new Error(CLOSING_NEEDS_TAX_DATA);
   return { ...addRevision(project, closingLabel(project.period, project.ruleSetId)), closed: true };
 }
 
