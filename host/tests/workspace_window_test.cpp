@@ -46,6 +46,23 @@ const openView = async (label) => {
   [...document.querySelectorAll('.nav-button')].find((b) => text(b).startsWith(label)).click();
   return until('la vista ' + label, () => current().startsWith(label));
 };
+// A CFDI 4.0 invoice with 16 % IVA, stamped as a supplier's system stamps it.
+const invoiceXml = ({ folio, uuid, subtotal, vat, total, issuer, receiver, concept }) => `<?xml version="1.0" encoding="UTF-8"?>
+<cfdi:Comprobante xmlns:cfdi="http://www.sat.gob.mx/cfd/4" xmlns:tfd="http://www.sat.gob.mx/TimbreFiscalDigital" Version="4.0" TipoDeComprobante="I" Fecha="2026-01-12T10:00:00" Folio="${folio}" SubTotal="${subtotal}" Total="${total}" Moneda="MXN" MetodoPago="PUE">
+  <cfdi:Emisor Rfc="MNO010101AB1" Nombre="${issuer}"/>
+  <cfdi:Receptor Rfc="${receiver}"/>
+  <cfdi:Conceptos><cfdi:Concepto Descripcion="${concept}"/></cfdi:Conceptos>
+  <cfdi:Impuestos><cfdi:Traslados><cfdi:Traslado Impuesto="002" TipoFactor="Tasa" TasaOCuota="0.160000" Importe="${vat}"/></cfdi:Traslados></cfdi:Impuestos>
+  <cfdi:Complemento><tfd:TimbreFiscalDigital Version="1.1" UUID="${uuid}"/></cfdi:Complemento>
+</cfdi:Comprobante>`;
+// Files chosen through the workspace's file picker.
+const chooseFiles = (files) => {
+  const list = new DataTransfer();
+  for (const file of files) list.items.add(file);
+  const picker = document.querySelector('input[type=file]');
+  picker.files = list.files;
+  picker.dispatchEvent(new Event('change', { bubbles: true }));
+};
 // The application opens on the practice screen; the workspace is behind "Otras modalidades".
 const openMenu = await until('la pantalla de prácticas', () => {
   const b = button('Otras modalidades');
@@ -227,19 +244,8 @@ TEST(Workspace, RefusedClosingLeadsToEachBlockingItem) {
     button('Explorar un ejemplo').click();
     await onOverview();
     await openView('Documentos');
-    const factura = `<?xml version="1.0" encoding="UTF-8"?>
-<cfdi:Comprobante xmlns:cfdi="http://www.sat.gob.mx/cfd/4" xmlns:tfd="http://www.sat.gob.mx/TimbreFiscalDigital" Version="4.0" TipoDeComprobante="I" Fecha="2026-01-12T10:00:00" Folio="902" SubTotal="500.00" Total="580.00" Moneda="MXN" MetodoPago="PUE">
-  <cfdi:Emisor Rfc="MNO010101AB1" Nombre="Papelería del Centro"/>
-  <cfdi:Receptor Rfc="CDP010101AA1"/>
-  <cfdi:Conceptos><cfdi:Concepto Descripcion="Hojas y carpetas"/></cfdi:Conceptos>
-  <cfdi:Impuestos><cfdi:Traslados><cfdi:Traslado Impuesto="002" TipoFactor="Tasa" TasaOCuota="0.160000" Importe="80.00"/></cfdi:Traslados></cfdi:Impuestos>
-  <cfdi:Complemento><tfd:TimbreFiscalDigital Version="1.1" UUID="7A2E6D1B-2B7C-4D2F-9C1A-0E5D4C3B2A20"/></cfdi:Complemento>
-</cfdi:Comprobante>`;
-    const files = new DataTransfer();
-    files.items.add(new File([factura], 'factura-902.xml', { type: 'application/xml' }));
-    const picker = document.querySelector('input[type=file]');
-    picker.files = files.files;
-    picker.dispatchEvent(new Event('change', { bubbles: true }));
+    const factura = invoiceXml({ folio: '902', uuid: '7A2E6D1B-2B7C-4D2F-9C1A-0E5D4C3B2A20', subtotal: '500.00', vat: '80.00', total: '580.00', issuer: 'Papelería del Centro', receiver: 'CDP010101AA1', concept: 'Hojas y carpetas' });
+    chooseFiles([new File([factura], 'factura-902.xml', { type: 'application/xml' })]);
     await until('el aviso', () => [...document.querySelectorAll('.notice-text')].map(text).find((t) => t.includes('importado')), 40000);
 
     const refuse = async () => {
@@ -454,20 +460,11 @@ TEST(Workspace, DocumentsImportsABatchBehindOneRevision) {
     button('Explorar un ejemplo').click();
     await onOverview();
     await openView('Documentos');
-    const factura = `<?xml version="1.0" encoding="UTF-8"?>
-<cfdi:Comprobante xmlns:cfdi="http://www.sat.gob.mx/cfd/4" xmlns:tfd="http://www.sat.gob.mx/TimbreFiscalDigital" Version="4.0" TipoDeComprobante="I" Fecha="2026-01-12T10:00:00" Folio="881" SubTotal="1000.00" Total="1160.00" Moneda="MXN" MetodoPago="PUE">
-  <cfdi:Emisor Rfc="MNO010101AB1" Nombre="Materiales del Norte"/>
-  <cfdi:Receptor Rfc="AAA010101AAA"/>
-  <cfdi:Conceptos><cfdi:Concepto Descripcion="Cemento gris 50 kg"/></cfdi:Conceptos>
-  <cfdi:Impuestos><cfdi:Traslados><cfdi:Traslado Impuesto="002" TipoFactor="Tasa" TasaOCuota="0.160000" Importe="160.00"/></cfdi:Traslados></cfdi:Impuestos>
-  <cfdi:Complemento><tfd:TimbreFiscalDigital Version="1.1" UUID="6F1D6D1B-2B7C-4D2F-9C1A-0E5D4C3B2A19"/></cfdi:Complemento>
-</cfdi:Comprobante>`;
-    const files = new DataTransfer();
-    files.items.add(new File([factura], 'factura-881.xml', { type: 'application/xml' }));
-    files.items.add(new File(['Fecha,Descripción,Importe\n2026-01-20,Depósito cliente,1160.00\n'], 'estado.csv', { type: 'text/csv' }));
-    const picker = document.querySelector('input[type=file]');
-    picker.files = files.files;
-    picker.dispatchEvent(new Event('change', { bubbles: true }));
+    const factura = invoiceXml({ folio: '881', uuid: '6F1D6D1B-2B7C-4D2F-9C1A-0E5D4C3B2A19', subtotal: '1000.00', vat: '160.00', total: '1160.00', issuer: 'Materiales del Norte', receiver: 'AAA010101AAA', concept: 'Cemento gris 50 kg' });
+    chooseFiles([
+      new File([factura], 'factura-881.xml', { type: 'application/xml' }),
+      new File(['Fecha,Descripción,Importe\n2026-01-20,Depósito cliente,1160.00\n'], 'estado.csv', { type: 'text/csv' }),
+    ]);
     const notice = await until('el aviso', () => [...document.querySelectorAll('.notice-text')].map(text).find((t) => t.includes('importados')), 40000);
     let stored;
     for (let i = 0; i < 100 && !(stored?.documents.length === 2); i++) {
