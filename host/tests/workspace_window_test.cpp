@@ -235,11 +235,11 @@ TEST(Workspace, DialogsGiveFocusBack) {
 // A refused closing lists what keeps the period open; each item's link leads to where it is
 // resolved: an imported invoice waiting for confirmation to Documentos, its proposed operation to
 // its own dialog.
-TEST(Workspace, RefusedClosingLeadsToEachBlockingItem) {
+void check_refused_closing_at(const std::string& size) {
   fs::create_directories(kScreenshots);
   const std::string axe = test::axe_scan_script(kDist);
   ASSERT_FALSE(axe.empty()) << "axe-core is installed with the front end's packages";
-  const fs::path screen = kScreenshots / "escritorio-cierre-rechazado-1000x680.png";
+  const fs::path screen = kScreenshots / ("escritorio-cierre-rechazado-" + size + ".png");
   auto run = run_probe(axe + test::kPageBasics + kHelpers + R"JS(
     button('Explorar un ejemplo').click();
     await onOverview();
@@ -274,7 +274,7 @@ TEST(Workspace, RefusedClosingLeadsToEachBlockingItem) {
     list.scrollIntoView({ block: 'center' });
     await sleep(300);
     return { heading, items, problems, documentFocused: !!documentFocused, concept, view };
-  )JS", {"--size", "1000x680", "--screen", screen.string()});
+  )JS", {"--size", size, "--screen", screen.string()});
   expect_ran(run);
   const json& r = run.report["script"];
   ASSERT_TRUE(r.is_object()) << run.report.dump();
@@ -288,6 +288,9 @@ TEST(Workspace, RefusedClosingLeadsToEachBlockingItem) {
   EXPECT_EQ(r["concept"].get<std::string>().empty(), false) << r.dump();
   EXPECT_EQ(run.report["screen"], "ok");
 }
+
+TEST(Workspace, RefusedClosingLeadsToEachBlockingItemAt1440x940) { check_refused_closing_at("1440x940"); }
+TEST(Workspace, RefusedClosingLeadsToEachBlockingItemAt1000x680) { check_refused_closing_at("1000x680"); }
 
 // The overview, the movement dialog and Movimientos in the real window: a movement typed into the
 // dialog reaches the figures, and the search finds sales by their type.
