@@ -28,7 +28,7 @@ const fs::path kScreenshots = LEDGORA_SCREENSHOTS;
 fs::path fixtures() {
   static const fs::path folder = [] {
     const fs::path made = test::home_dir() / "statement-fixtures";
-    test::write_web_fixtures("import/statement/testing/writeStatementFixtures.ts", made, 120s);
+    test::write_web_fixtures("bench/writeStatementFixtures.ts", made, 120s);
     return made;
   }();
   return folder;

@@ -275,7 +275,7 @@ TEST(Bridge, TheWorkbookExportedFromReportesIsSavedWhereTheDialogSays) {
   expect_clean_exit(run);
   EXPECT_EQ(run.report["script"], json({{"notice", true}})) << run.report.dump();
   EXPECT_EQ(run.report["dialogs"], json::array({{{"title", "Guardar copia de Ledgora"},
-                                                 {"defaultName", "Comercial del Pacífico  Empresa__Ledgora.xlsx"},
+                                                 {"defaultName", "Comercial del Pacífico Empresa__Ledgora.xlsx"},
                                                  {"filter", {"Libro de Excel", "xlsx"}}}}));
   ASSERT_EQ(test::read_bytes(target).substr(0, 4), std::string("PK\x03\x04", 4));
 
@@ -292,6 +292,7 @@ TEST(Bridge, TheWorkbookExportedFromReportesIsSavedWhereTheDialogSays) {
   const json found = json::parse(reader->stdout_text());
   EXPECT_EQ(found[0].size(), 16u);
   EXPECT_EQ(found[0][2], "Diario");
+  EXPECT_EQ(found[0][4], "Balanza de comprobación");
   EXPECT_EQ(found[1], "='Operaciones'!E5");
   EXPECT_EQ(found[2], "=ROUND(B5-B9,2)");
 }

@@ -116,6 +116,40 @@ TEST(PracticeScreen, AStudentReviewsAnswersConfirmsAndSavesTheCopy) {
 // chat is read on the pending item's sheet, one correction is accepted and another kept, and the
 // verdict on the copy is said first; scanned for accessibility and photographed at both sizes
 // (the second size after a restart, which shows the stored verdict without another review).
+// "Cómo funciona" in the window at both sizes: three steps, each a card of its own holding its
+// number, apart from the next one, so that no number reads as part of the sentence before it.
+TEST(PracticeScreen, HowItWorksShowsEachStepApart) {
+  const fs::path shots = LEDGORA_SCREENSHOTS;
+  fs::create_directories(shots);
+  const std::string axe = test::axe_scan_script(LEDGORA_WEB_DIST);
+  ASSERT_FALSE(axe.empty()) << "axe-core is installed with the front end's packages";
+  for (const std::string size : {"1440x940", "1000x680"}) {
+    auto run = test::run_probe(axe + test::kPageBasics + kHelpers + R"JS(
+      button('Cómo funciona').click();
+      const steps = await until('los pasos', () => {
+        const items = [...document.querySelectorAll('.practice-how li')];
+        return items.length === 3 ? items : null;
+      });
+      const boxes = steps.map((step) => step.getBoundingClientRect());
+      const apart = boxes.every((box, i) => i === 0 || box.left >= boxes[i - 1].right + 8 || box.top >= boxes[i - 1].bottom + 8);
+      return {
+        apart,
+        markers: steps.map((step) => getComputedStyle(step, '::before').content),
+        titles: steps.map((step) => text(step.querySelector('strong'))),
+        problems: await serious(),
+      };
+    )JS", {"--size", size, "--screen", (shots / ("escritorio-como-funciona-" + size + ".png")).string()});
+    ASSERT_TRUE(run.exit.exited && run.exit.code == 0) << run.stderr_text;
+    EXPECT_EQ(run.report["script"],
+              json({{"apart", true},
+                    {"markers", {"counter(practice-step)", "counter(practice-step)", "counter(practice-step)"}},
+                    {"titles", {"Elige el Excel que quieres corregir.", "Agrega lo que ayude.", "Revisa y descarga."}},
+                    {"problems", json::array()}}))
+        << size << " " << run.report.dump();
+    EXPECT_EQ(run.report["screen"], "ok");
+  }
+}
+
 TEST(PracticeScreen, AStudentConfirmsOneCorrectionKeepsAnotherAndReadsTheVerdictFirst) {
   const fs::path fixtures = test::home_dir() / "practicas";
   test::write_web_fixtures("ui/practice/testing/writeFixtures.ts", fixtures, 120s);

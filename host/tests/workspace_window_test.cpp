@@ -3,6 +3,7 @@
 // the program on the same data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -44,6 +45,23 @@ const openSettings = async () => {
 const openView = async (label) => {
   [...document.querySelectorAll('.nav-button')].find((b) => text(b).startsWith(label)).click();
   return until('la vista ' + label, () => current().startsWith(label));
+};
+// A CFDI 4.0 invoice with 16 % IVA, stamped as a supplier's system stamps it.
+const invoiceXml = ({ folio, uuid, subtotal, vat, total, issuer, receiver, concept }) => `<?xml version="1.0" encoding="UTF-8"?>
+<cfdi:Comprobante xmlns:cfdi="http://www.sat.gob.mx/cfd/4" xmlns:tfd="http://www.sat.gob.mx/TimbreFiscalDigital" Version="4.0" TipoDeComprobante="I" Fecha="2026-01-12T10:00:00" Folio="${folio}" SubTotal="${subtotal}" Total="${total}" Moneda="MXN" MetodoPago="PUE">
+  <cfdi:Emisor Rfc="MNO010101AB1" Nombre="${issuer}"/>
+  <cfdi:Receptor Rfc="${receiver}"/>
+  <cfdi:Conceptos><cfdi:Concepto Descripcion="${concept}"/></cfdi:Conceptos>
+  <cfdi:Impuestos><cfdi:Traslados><cfdi:Traslado Impuesto="002" TipoFactor="Tasa" TasaOCuota="0.160000" Importe="${vat}"/></cfdi:Traslados></cfdi:Impuestos>
+  <cfdi:Complemento><tfd:TimbreFiscalDigital Version="1.1" UUID="${uuid}"/></cfdi:Complemento>
+</cfdi:Comprobante>`;
+// Files chosen through the workspace's file picker.
+const chooseFiles = (files) => {
+  const list = new DataTransfer();
+  for (const file of files) list.items.add(file);
+  const picker = document.querySelector('input[type=file]');
+  picker.files = list.files;
+  picker.dispatchEvent(new Event('change', { bubbles: true }));
 };
 // The application opens on the practice screen; the workspace is behind "Otras modalidades".
 const openMenu = await until('la pantalla de prácticas', () => {
@@ -214,6 +232,66 @@ TEST(Workspace, DialogsGiveFocusBack) {
                   {"after", {{"escape", "Crear otro proyecto"}, {"backdrop", "Agregar cuenta"}, {"closeButton", "Historial de revisiones"}}}}));
 }
 
+// A refused closing lists what keeps the period open; each item's link leads to where it is
+// resolved: an imported invoice waiting for confirmation to Documentos, its proposed operation to
+// its own dialog.
+void check_refused_closing_at(const std::string& size) {
+  fs::create_directories(kScreenshots);
+  const std::string axe = test::axe_scan_script(kDist);
+  ASSERT_FALSE(axe.empty()) << "axe-core is installed with the front end's packages";
+  const fs::path screen = kScreenshots / ("escritorio-cierre-rechazado-" + size + ".png");
+  auto run = run_probe(axe + test::kPageBasics + kHelpers + R"JS(
+    button('Explorar un ejemplo').click();
+    await onOverview();
+    await openView('Documentos');
+    const factura = invoiceXml({ folio: '902', uuid: '7A2E6D1B-2B7C-4D2F-9C1A-0E5D4C3B2A20', subtotal: '500.00', vat: '80.00', total: '580.00', issuer: 'Papelería del Centro', receiver: 'CDP010101AA1', concept: 'Hojas y carpetas' });
+    chooseFiles([new File([factura], 'factura-902.xml', { type: 'application/xml' })]);
+    await until('el aviso', () => [...document.querySelectorAll('.notice-text')].map(text).find((t) => t.includes('importado')), 40000);
+
+    const refuse = async () => {
+      await openSettings();
+      button('Confirmar cierre').click();
+      return until('la lista de pendientes', () => [...document.querySelectorAll('section')].find((s) => text(s).startsWith('Para cerrar el periodo falta resolver')));
+    };
+    let list = await refuse();
+    const heading = text(list.querySelector('h3'));
+    const items = [...list.querySelectorAll('a')].map((a) => text(a.querySelector('strong')));
+    list.scrollIntoView({ block: 'center' });
+    const problems = await serious();
+
+    [...list.querySelectorAll('a')].find((a) => text(a).includes('factura-902.xml')).click();
+    await until('Documentos', () => current() === 'Documentos');
+    const documentFocused = await until('el foco en el documento', () => document.activeElement?.id.startsWith('documento-') && text(document.activeElement).includes('factura-902.xml'));
+
+    list = await refuse();
+    [...list.querySelectorAll('a')].find((a) => text(a).startsWith('Operación pendiente de confirmar')).click();
+    const dialog = await until('el movimiento', () => document.querySelector('dialog[open]'));
+    const concept = field('Concepto')?.value;
+    const view = current();
+    dialog.dispatchEvent(new Event('cancel', { cancelable: true }));
+    await until('cerrar', () => !dialog.isConnected);
+    list = await refuse();
+    list.scrollIntoView({ block: 'center' });
+    await sleep(300);
+    return { heading, items, problems, documentFocused: !!documentFocused, concept, view };
+  )JS", {"--size", size, "--screen", screen.string()});
+  expect_ran(run);
+  const json& r = run.report["script"];
+  ASSERT_TRUE(r.is_object()) << run.report.dump();
+  EXPECT_EQ(r["problems"], json::array());
+  EXPECT_NE(r["heading"].get<std::string>().find("pendiente"), std::string::npos) << r.dump();
+  const auto& items = r["items"];
+  EXPECT_NE(std::find(items.begin(), items.end(), json("Documento pendiente de confirmar")), items.end()) << r.dump();
+  EXPECT_NE(std::find(items.begin(), items.end(), json("Operación pendiente de confirmar")), items.end()) << r.dump();
+  EXPECT_EQ(r["documentFocused"], true);
+  EXPECT_EQ(r["view"], "Movimientos");
+  EXPECT_EQ(r["concept"].get<std::string>().empty(), false) << r.dump();
+  EXPECT_EQ(run.report["screen"], "ok");
+}
+
+TEST(Workspace, RefusedClosingLeadsToEachBlockingItemAt1440x940) { check_refused_closing_at("1440x940"); }
+TEST(Workspace, RefusedClosingLeadsToEachBlockingItemAt1000x680) { check_refused_closing_at("1000x680"); }
+
 // The overview, the movement dialog and Movimientos in the real window: a movement typed into the
 // dialog reaches the figures, and the search finds sales by their type.
 TEST(Workspace, MovementReachesTheOverviewAndTheMovementList) {
@@ -311,7 +389,7 @@ TEST(Workspace, ReportsReviewInventoryAssistantAndRulesWork) {
     tab('Bancos').click();
     const select = await until('bancos', () => document.querySelector('select[aria-label="Relacionar con: Cobro cliente"]'));
     choose(select, '');
-    await until('sin vincular', () => text(document.body).includes('1 movimientos sin vincular.'));
+    await until('sin vincular', () => text(document.body).includes('1 movimiento sin vincular.'));
     const unmatched = rows()[2];
     problems.bancos = await serious();
 
@@ -385,20 +463,11 @@ TEST(Workspace, DocumentsImportsABatchBehindOneRevision) {
     button('Explorar un ejemplo').click();
     await onOverview();
     await openView('Documentos');
-    const factura = `<?xml version="1.0" encoding="UTF-8"?>
-<cfdi:Comprobante xmlns:cfdi="http://www.sat.gob.mx/cfd/4" xmlns:tfd="http://www.sat.gob.mx/TimbreFiscalDigital" Version="4.0" TipoDeComprobante="I" Fecha="2026-01-12T10:00:00" Folio="881" SubTotal="1000.00" Total="1160.00" Moneda="MXN" MetodoPago="PUE">
-  <cfdi:Emisor Rfc="MNO010101AB1" Nombre="Materiales del Norte"/>
-  <cfdi:Receptor Rfc="AAA010101AAA"/>
-  <cfdi:Conceptos><cfdi:Concepto Descripcion="Cemento gris 50 kg"/></cfdi:Conceptos>
-  <cfdi:Impuestos><cfdi:Traslados><cfdi:Traslado Impuesto="002" TipoFactor="Tasa" TasaOCuota="0.160000" Importe="160.00"/></cfdi:Traslados></cfdi:Impuestos>
-  <cfdi:Complemento><tfd:TimbreFiscalDigital Version="1.1" UUID="6F1D6D1B-2B7C-4D2F-9C1A-0E5D4C3B2A19"/></cfdi:Complemento>
-</cfdi:Comprobante>`;
-    const files = new DataTransfer();
-    files.items.add(new File([factura], 'factura-881.xml', { type: 'application/xml' }));
-    files.items.add(new File(['Fecha,Descripción,Importe\n2026-01-20,Depósito cliente,1160.00\n'], 'estado.csv', { type: 'text/csv' }));
-    const picker = document.querySelector('input[type=file]');
-    picker.files = files.files;
-    picker.dispatchEvent(new Event('change', { bubbles: true }));
+    const factura = invoiceXml({ folio: '881', uuid: '6F1D6D1B-2B7C-4D2F-9C1A-0E5D4C3B2A19', subtotal: '1000.00', vat: '160.00', total: '1160.00', issuer: 'Materiales del Norte', receiver: 'AAA010101AAA', concept: 'Cemento gris 50 kg' });
+    chooseFiles([
+      new File([factura], 'factura-881.xml', { type: 'application/xml' }),
+      new File(['Fecha,Descripción,Importe\n2026-01-20,Depósito cliente,1160.00\n'], 'estado.csv', { type: 'text/csv' }),
+    ]);
     const notice = await until('el aviso', () => [...document.querySelectorAll('.notice-text')].map(text).find((t) => t.includes('importados')), 40000);
     let stored;
     for (let i = 0; i < 100 && !(stored?.documents.length === 2); i++) {

@@ -1,4 +1,4 @@
-import { toBase64 } from '../ui/files/base64';
+import { toBase64 } from '../shared/base64';
 import { SELECTION_LIMIT, TOO_MANY_CELLS, type SelectedRange } from './selectionCheck';
 
 // The few pieces of Office's JavaScript API the pane uses, reached only when Office's script

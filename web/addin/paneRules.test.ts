@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { toBase64 } from '../ui/files/base64';
+import { toBase64 } from '../shared/base64';
 import { auditText, checkSelection, selectionSummary, type SelectedRange } from './selectionCheck';
 import { MISSING_COLUMNS, previewText, projectFromTable, readDate, readRate, TOO_FEW_ROWS } from './tableImport';
 

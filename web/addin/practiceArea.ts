@@ -4,6 +4,7 @@ import { exportFile } from '../ui/files/exportFile';
 import { errorText } from '../ui/errorText';
 import { copyFileName, PRACTICE_LIMIT } from '../ui/practice/practiceText';
 import { byId, canCreateWorkbook, openInExcel } from './office';
+import { countOf } from '../shared/plural';
 
 // The practice area: one file, its bytes read once, the latest review and the answers, all kept
 // in memory for as long as the pane is open. One operation at a time.
@@ -38,7 +39,7 @@ interface PracticeState {
 /** The summary line of a review. */
 export function summaryText(result: Pick<WorkerReviewResult, 'changes' | 'connections' | 'pending' | 'questions'>): string {
   const next = result.questions.length > 0 ? 'Responde las preguntas para avanzar con las referencias que faltan.' : 'Consulta el informe antes de utilizar el resultado.';
-  return `${result.changes.length} cambios aplicados · ${result.connections.length} vínculos creados · ${result.pending.length} observaciones pendientes. ${next}`;
+  return `${countOf(result.changes.length, 'cambio aplicado', 'cambios aplicados')} · ${countOf(result.connections.length, 'vínculo creado', 'vínculos creados')} · ${countOf(result.pending.length, 'observación pendiente', 'observaciones pendientes')}. ${next}`;
 }
 
 

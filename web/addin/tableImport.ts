@@ -1,6 +1,7 @@
 import { createProject, isIsoDate, newId, normalizeText } from '../engine';
 import type { Mode, Operation, OperationType, PaymentMethod, Project } from '../engine';
 import { Decimal } from '../shared/decimal';
+import { countOf } from '../shared/plural';
 
 // A selected table becomes a new project with unconfirmed operations. The whole table is read
 // before anything is replaced: the first bad row stops the reading with its message.
@@ -167,5 +168,5 @@ export function projectFromTable(values: readonly (readonly unknown[])[], mode: 
 
 /** The preview line of the tools' project. */
 export function previewText(project: Project): string {
-  return `${project.operations.length} operaciones leídas · ${project.period} · ${MODE_NAMES[project.mode]}. Los datos aún requieren confirmación.`;
+  return `${countOf(project.operations.length, 'operación leída', 'operaciones leídas')} · ${project.period} · ${MODE_NAMES[project.mode]}. Los datos aún requieren confirmación.`;
 }

@@ -7,6 +7,7 @@ import { errorText } from '../ui/errorText';
 import { byId, canCreateWorkbook, openInExcel, readSelection } from './office';
 import { auditText, checkSelection, SELECTION_CHECKED, selectionSummary } from './selectionCheck';
 import { previewText, PROJECT_NAME, projectFromTable } from './tableImport';
+import { countOf } from '../shared/plural';
 
 // The folded tools: a check of the selection, a project read from a selected table or the
 // demonstration project, its accounting workbook and the chat-style capture. The project lives
@@ -113,7 +114,7 @@ export function setupTools(isInsideExcel: () => boolean): { status: (text: strin
     const bytes = await workbookBytes(project, result);
     if (canCreateWorkbook(isInsideExcel())) await openInExcel(bytes);
     else await exportFile(bytes, REPORTS_NAME);
-    status(`Copia preparada con ${result.entries.length} asientos y ${result.issues.length} observaciones. Revisa la hoja Revisión Ledgora.`);
+    status(`Copia preparada con ${countOf(result.entries.length, 'asiento', 'asientos')} y ${countOf(result.issues.length, 'observación', 'observaciones')}. Revisa la hoja Revisión Ledgora.`);
   });
 
   action(chatButton, () => {

@@ -8,7 +8,7 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { unzipSync } from 'fflate';
 import { reviewWorkbook } from '../practice/index';
-import { practiceWorkbookNear } from './practiceWorkbooks';
+import { practiceWorkbookNear } from '../practice/testing/practiceWorkbooks';
 
 const SIZES = [
   { label: '1 MB', bytes: 1_000_000, runs: 7 },

@@ -4,7 +4,7 @@
 import { strFromU8, strToU8, zipSync } from 'fflate';
 import { readWorkbook } from '../practice/reader/readWorkbook';
 import { findMissingLinks } from '../practice/links';
-import { practiceWorkbookNear, practiceWorkbookParts } from './practiceWorkbooks';
+import { practiceWorkbookNear, practiceWorkbookParts } from '../practice/testing/practiceWorkbooks';
 
 const MB = 1_000_000;
 const median = (xs: number[]) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];

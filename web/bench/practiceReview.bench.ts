@@ -9,7 +9,7 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { zipSync } from 'fflate';
 import { reviewPractice } from '../practice/repair/reviewPractice';
-import { practiceWorkbookNear, practiceWorkbookParts } from './practiceWorkbooks';
+import { practiceWorkbookNear, practiceWorkbookParts } from '../practice/testing/practiceWorkbooks';
 
 const SIZES = [
   { label: '10 MB', bytes: 10_000_000, runs: 3, emptyLedger: false },

@@ -10,7 +10,7 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { serveDirectory } from '../e2e/staticServer';
-import { practiceWorkbookNear } from './practiceWorkbooks';
+import { practiceWorkbookNear } from '../practice/testing/practiceWorkbooks';
 
 const RUNS = 3;
 const TARGET_SECONDS = 5;

@@ -13,6 +13,7 @@ import { expectEqual, expectThat, test } from './harness';
 import { seriousAccessibilityProblems } from './pageHelpers';
 import { ADDIN_CONTENT_SECURITY_POLICY, OFFICE_SCRIPT } from '../addin/server/contentSecurityPolicy';
 import { addinManifest } from '../addin/server/manifest';
+import { countOf } from '../shared/plural';
 
 // The Excel task pane: first as a page opened in a browser (Office's script does not load), then
 // inside a simulated Excel: a stand-in for Office's JavaScript API is served at the address of
@@ -212,7 +213,7 @@ test('complemento en un navegador: práctica, respuestas, copia corregida y repo
   const demo = createDemoProject('business');
   expectEqual(
     await page.locator('#preview').textContent(),
-    `${demo.operations.length} operaciones leídas · ${demo.period} · Empresa. Los datos aún requieren confirmación.`,
+    `${countOf(demo.operations.length, 'operación leída', 'operaciones leídas')} · ${demo.period} · Empresa. Los datos aún requieren confirmación.`,
     'vista previa del ejemplo',
   );
   expectEqual(await page.locator('#period').inputValue(), demo.period, 'periodo del ejemplo');
@@ -220,7 +221,7 @@ test('complemento en un navegador: práctica, respuestas, copia corregida y repo
   await page.getByLabel('Revisé los datos y confirmo su interpretación.').check();
   const reports = await download(page, 'Crear una copia con reportes');
   const result = computeProject({ ...demo, operations: demo.operations.map((operation) => ({ ...operation, confirmed: true })) });
-  await statusReads(page, 'host-status', `Copia preparada con ${result.entries.length} asientos y ${result.issues.length} observaciones. Revisa la hoja Revisión Ledgora.`);
+  await statusReads(page, 'host-status', `Copia preparada con ${countOf(result.entries.length, 'asiento', 'asientos')} y ${countOf(result.issues.length, 'observación', 'observaciones')}. Revisa la hoja Revisión Ledgora.`);
   expectEqual(reports.name, 'Ledgora-reportes.xlsx', 'nombre del libro de reportes');
   expectEqual(readWorkbook(reports.bytes).sheets.length, 16, 'hojas del libro de reportes');
 

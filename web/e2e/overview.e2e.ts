@@ -3,6 +3,7 @@ import { computeProject, createDemoProject, createProject as createEngineProject
 import { formatMoney } from '../ui/views/common/display';
 import { expectEqual, expectThat, test } from './harness';
 import { createProject, notice, onOverview, openApp, seriousAccessibilityProblems, storedWhen } from './pageHelpers';
+import { countOf } from '../shared/plural';
 
 const VIEW_BUTTONS = ['Resumen', 'Documentos', 'Movimientos', 'Inventario y activos', 'Revisión', 'Reportes', 'Asistente'];
 
@@ -52,7 +53,7 @@ test('un proyecto nuevo: resumen vacío, movimiento con sus rechazos y el period
   // A fresh project already lacks its confirmed opening: the banner counts what the engine finds.
   const fresh = computeProject(createEngineProject('business', 'Ferretería Sol', '2026-01'));
   const errors = fresh.issues.filter((issue) => issue.severity === 'error').length;
-  await page.getByText(errors > 0 ? `${errors} pendientes antes de terminar` : 'Tu proyecto está listo para comenzar').waitFor();
+  await page.getByText(errors > 0 ? `${countOf(errors, 'pendiente', 'pendientes')} antes de terminar` : 'Tu proyecto está listo para comenzar').waitFor();
   await page.getByText('Todavía no hay movimientos').waitFor();
 
   const dialog = page.getByRole('dialog', { name: 'Registrar movimiento' });

@@ -215,7 +215,7 @@ test('tres prácticas a la vez con una que no es libro, y las recientes tras rei
   await page.getByRole('button', { name: 'Revisar 3 prácticas con este contexto' }).click();
 
   const failure = page.locator('.notice');
-  await failure.filter({ hasText: '2 práctica(s) revisadas y guardadas. 1 no se completaron; siguen seleccionadas para reintentar.' }).waitFor();
+  await failure.filter({ hasText: '2 prácticas revisadas y guardadas. 1 no se completó; sigue seleccionada para reintentar.' }).waitFor();
   expectThat((await failure.textContent())?.includes('Antigua.xlsx: '), 'el aviso nombra el archivo que falló');
   expectThat((await failure.textContent())?.includes('.xls'), `el aviso explica el formato antiguo: ${await failure.textContent()}`);
   expectEqual(await stagedNames(page), ['Antigua.xlsx'], 'la que falló sigue en espera');
@@ -231,7 +231,7 @@ test('tres prácticas a la vez con una que no es libro, y las recientes tras rei
   const lines = await recents.getByRole('button').allTextContents();
   expectEqual(lines.length, 2, 'dos prácticas recientes');
   expectThat(lines.some((line) => line.startsWith('Primera.xlsx') && line.endsWith('4 cambios · 0 preguntas')), `Primera con sus cuentas: ${lines}`);
-  expectThat(lines.some((line) => line.startsWith('Tercera.xlsx') && line.endsWith('4 cambios · 1 preguntas')), `Tercera con sus cuentas: ${lines}`);
+  expectThat(lines.some((line) => line.startsWith('Tercera.xlsx') && line.endsWith('4 cambios · 1 pregunta')), `Tercera con sus cuentas: ${lines}`);
   expectThat(started >= 2, 'las revisiones corrieron en trabajadores');
   await recents.getByRole('button', { name: /Tercera\.xlsx/ }).click();
   await page.getByRole('heading', { name: 'Tercera.xlsx', level: 1 }).waitFor();
@@ -269,6 +269,89 @@ test('tres prácticas a la vez con una que no es libro, y las recientes tras rei
   await page.keyboard.press('Enter');
   await recents.waitFor();
 }, { initScript: COUNT_WORKERS });
+
+test('archivos que no son prácticas, pasos separados, cambios a la vista y la práctica fuera del espacio contable', async ({ page, baseUrl, screenshotDir }) => {
+  page.setDefaultTimeout(30_000);
+  await page.goto(baseUrl);
+  await page.getByRole('button', { name: 'Subir mi práctica' }).waitFor();
+
+  // "Cómo funciona": three steps, each a card of its own holding its number.
+  await page.getByRole('button', { name: 'Cómo funciona' }).click();
+  const steps = page.getByRole('region', { name: 'Tu práctica a la izquierda. Su contexto, a la derecha.' }).getByRole('listitem');
+  expectEqual(await steps.count(), 3, 'tres pasos');
+  const boxes = await steps.evaluateAll((items) =>
+    items.map((item) => {
+      const box = item.getBoundingClientRect();
+      const marker = getComputedStyle(item, '::before');
+      return { left: box.left, right: box.right, top: box.top, bottom: box.bottom, border: getComputedStyle(item).borderTopWidth, marker: marker.content, list: getComputedStyle(item).listStyleType };
+    }),
+  );
+  for (const [index, box] of boxes.entries()) {
+    expectEqual([box.list, box.marker, box.border !== '0px'], ['none', 'counter(practice-step)', true], `paso ${index + 1} con su número dentro`);
+    const next = boxes[index + 1];
+    if (next) expectThat(next.left >= box.right + 8 || next.top >= box.bottom + 8, `los pasos ${index + 1} y ${index + 2} no se tocan: ${JSON.stringify([box, next])}`);
+  }
+  expectEqual(
+    await steps.allInnerTexts().then((texts) => texts.map((text) => text.replace(/\s+/g, ' ').trim().split('.')[0])),
+    ['Elige el Excel que quieres corregir', 'Agrega lo que ayude', 'Revisa y descarga'],
+    'cada paso empieza con su título',
+  );
+  for (const viewport of [{ width: 1440, height: 940 }, { width: 1000, height: 680 }]) {
+    await page.setViewportSize(viewport);
+    await page.screenshot({ path: join(screenshotDir, `practica-como-funciona-${viewport.width}x${viewport.height}.png`) });
+  }
+  await page.setViewportSize({ width: 1440, height: 940 });
+  expectEqual(await seriousAccessibilityProblems(page), [], 'cómo funciona sin problemas graves');
+  await page.getByRole('button', { name: 'Cómo funciona' }).click();
+
+  // Only an old workbook: refused, and it says which file and why.
+  await dropFiles(page, [{ name: 'Balanza 2003.xls', bytes: COMPOUND_FILE }]);
+  await notice(page, 'Balanza 2003.xls: es un libro de Excel 97-2003 (.xls); ábrelo en Excel y guárdalo como libro .xlsx para revisarlo.');
+  await notice(page, 'Elige la práctica que quieres corregir en formato .xlsx.');
+  // Among other practices, it is named too instead of being skipped in silence.
+  const single = practice({ Diario: diario([['Bancos', 1000], ['Capital', undefined, 1000]], { A8: 'Suma', B8: 1000 }) });
+  await dropFiles(page, [
+    { name: 'Una hoja.xlsx', bytes: single },
+    { name: 'Balanza 2003.xls', bytes: COMPOUND_FILE },
+    { name: 'notas.pdf', bytes: new TextEncoder().encode('%PDF-1.4') },
+  ]);
+  await notice(page, 'Se agregó 1 práctica. Estos 2 archivos no se agregaron:');
+  const shown = (await page.locator('.notice').textContent()) ?? '';
+  expectThat(shown.includes('Balanza 2003.xls: es un libro de Excel 97-2003') && shown.includes('notas.pdf: no es un libro .xlsx'), `el aviso nombra los dos: ${shown}`);
+  expectEqual(await stagedNames(page), ['Una hoja.xlsx'], 'solo la práctica en espera');
+  await page.screenshot({ path: join(screenshotDir, 'practica-archivos-apartados-1440x940.png') });
+
+  await page.getByRole('button', { name: 'Revisar mi práctica con este contexto' }).click();
+  await page.getByRole('heading', { name: 'Una hoja.xlsx', level: 1 }).waitFor();
+  await page.getByText('TU PRÁCTICA · 1 HOJA', { exact: true }).waitFor();
+
+  // "Ver qué cambió" brings its list into view, at the small window size too.
+  for (const viewport of [{ width: 1000, height: 680 }, { width: 1440, height: 940 }]) {
+    await page.setViewportSize(viewport);
+    await page.evaluate(() => window.scrollTo(0, 0));
+    for (const scroller of await page.locator('main').all()) await scroller.evaluate((element) => element.scrollTo(0, 0));
+    await page.getByRole('button', { name: 'Ver qué cambió' }).click();
+    const changes = page.getByRole('region', { name: 'Qué se cambió y por qué' });
+    await changes.waitFor();
+    await page.waitForFunction(() => {
+      const box = document.querySelector('.practice-changes')?.getBoundingClientRect();
+      return box !== undefined && box.top >= 0 && box.top < window.innerHeight / 2;
+    });
+    await page.screenshot({ path: join(screenshotDir, `practica-que-cambio-${viewport.width}x${viewport.height}.png`) });
+    await page.getByRole('button', { name: 'Ver qué cambió' }).click();
+    await changes.waitFor({ state: 'detached' });
+  }
+
+  // The practice lives on this screen only: the classroom workspace does not list it as a project.
+  await page.getByRole('button', { name: 'Otras modalidades' }).click();
+  await page.getByRole('menuitem', { name: 'Empresa comercial' }).click();
+  await page.getByRole('complementary', { name: 'Navegación' }).waitFor();
+  await page.getByLabel('MODALIDAD', { exact: true }).selectOption({ label: 'Prácticas universitarias' });
+  await page.getByLabel('MODALIDAD', { exact: true }).locator('option:checked', { hasText: 'Prácticas universitarias' }).waitFor({ state: 'attached' });
+  await page.getByRole('heading', { level: 1 }).first().waitFor();
+  expectEqual(await page.getByLabel('ESPACIO DE TRABAJO', { exact: true }).locator('option').allTextContents(), ['Tu primer proyecto'], 'sin la práctica entre los proyectos');
+  expectThat(!(await page.getByText(/pendientes antes de terminar/).isVisible()), 'ningún proyecto vacío con pendientes');
+});
 
 // The review worker is abandoned after 120 seconds; the page's clock is shortened for that one
 // timer so that the test sees the abandonment without waiting two minutes.

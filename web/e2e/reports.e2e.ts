@@ -5,6 +5,7 @@ import { formatDate, formatMoney, formatPeriod, isZero } from '../ui/views/commo
 import { trialBalanceAmounts, trialBalanceSums } from '../ui/views/ReportsView';
 import { expectEqual, expectThat, test } from './harness';
 import { notice, openApp, openView, seriousAccessibilityProblems, storedWhen } from './pageHelpers';
+import { countOf } from '../shared/plural';
 
 type Page = import('playwright-core').Page;
 
@@ -80,7 +81,7 @@ for (const viewport of [{ width: 1440, height: 940 }, { width: 1000, height: 680
     );
     await page.locator('.statement-project', { hasText: demo.name }).waitFor();
     await page.getByRole('tab', { name: 'Diario' }).click();
-    await page.getByText(`${result.entries.length} asientos`).waitFor();
+    await page.getByText(countOf(result.entries.length, 'asiento', 'asientos')).waitFor();
     expectEqual(await page.locator('.journal-entry').count(), result.entries.length, 'asientos del diario');
     const first = result.entries[0];
     await page.locator('.journal-entry').first().getByText(formatDate(first.date)).waitFor();
@@ -122,14 +123,14 @@ for (const viewport of [{ width: 1440, height: 940 }, { width: 1000, height: 680
       ],
       'conciliación',
     );
-    await page.getByText(`${bank.unmatchedCount} movimientos sin vincular.`, { exact: false }).waitFor();
+    await page.getByText(`${countOf(bank.unmatchedCount, 'movimiento', 'movimientos')} sin vincular.`, { exact: false }).waitFor();
     // Undo one match and make it again through the drop-down.
     const select = page.getByLabel('Relacionar con: Cobro cliente');
     expectEqual(await select.inputValue(), 'demo-collection', 'relacionado en el ejemplo');
     await select.selectOption({ label: 'Por relacionar' });
-    await page.getByText(`${bank.unmatchedCount + 1} movimientos sin vincular.`, { exact: false }).waitFor();
+    await page.getByText(`${countOf(bank.unmatchedCount + 1, 'movimiento', 'movimientos')} sin vincular.`, { exact: false }).waitFor();
     await select.selectOption('demo-collection');
-    await page.getByText(`${bank.unmatchedCount} movimientos sin vincular.`, { exact: false }).waitFor();
+    await page.getByText(`${countOf(bank.unmatchedCount, 'movimiento', 'movimientos')} sin vincular.`, { exact: false }).waitFor();
     await page.screenshot({ path: join(screenshotDir, `reportes-bancos-${size}.png`) });
     expectEqual(await seriousAccessibilityProblems(page), [], 'bancos sin problemas graves');
     const [stored] = await storedWhen(page, ([p]) => p.revisions.filter((revision) => revision.label === 'Relacionar movimiento bancario').length === 2, 'las relaciones');

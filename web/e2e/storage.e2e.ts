@@ -134,7 +134,7 @@ test('un proyecto incompatible se cuenta y se conserva sin cambios', async ({ pa
     [broken, otherMode, fine],
   );
   await reloadApp(page);
-  await notice(page, '1 proyectos tienen un formato no compatible y no se modificaron.');
+  await notice(page, '1 proyecto tiene un formato no compatible y no se modificó.');
   const options = await page.getByLabel('ESPACIO DE TRABAJO').locator('option').allTextContents();
   expectEqual(options, ['Tienda correcta'], 'solo los proyectos válidos de esta modalidad');
   await openSettings(page);

@@ -7,6 +7,7 @@ import { repairWorkbook, reviewWorkbook } from '../practice';
 import { buildWorkbook } from '../practice/testing/workbookFixture';
 import { expectEqual, expectThat, test } from './harness';
 import { createProject, notice, openApp, openSettings, openView, seriousAccessibilityProblems, storedWhen } from './pageHelpers';
+import { countOf } from '../shared/plural';
 
 type Page = import('playwright-core').Page;
 
@@ -243,10 +244,10 @@ test('Documentos lista los archivos del proyecto y confirma su revisión', async
   const workbook = page.locator('.document-list > li', { hasText: 'libro.xlsx' }).first();
   await workbook.getByRole('button', { name: 'Revisar libro' }).click();
   await notice(page, 'Revisión completada. Consulta los hallazgos de este documento.');
-  await workbook.getByText(`${review.formulaCount} fórmulas · ${review.findings.length} hallazgos`).waitFor();
+  await workbook.getByText(`${countOf(review.formulaCount, 'fórmula', 'fórmulas')} · ${countOf(review.findings.length, 'hallazgo', 'hallazgos')}`).waitFor();
   await workbook.getByText(`${review.findings[0].sheet}!${review.findings[0].cell}`).first().waitFor();
   const [download] = await Promise.all([page.waitForEvent('download'), workbook.getByRole('button', { name: 'Copia revisada' }).click()]);
-  await notice(page, `${repaired.changes.length} correcciones comprobables. ${repaired.pending.length} observaciones pendientes. El original permanece intacto.`);
+  await notice(page, `${countOf(repaired.changes.length, 'corrección comprobable', 'correcciones comprobables')}. ${countOf(repaired.pending.length, 'observación pendiente', 'observaciones pendientes')}. El original permanece intacto.`);
   expectEqual(download.suggestedFilename(), 'libro__revisada.xlsx', 'nombre de la copia');
   expectThat(repaired.changes.length > 0, 'la copia corrige algo');
   await page.locator('.document-list > li', { hasText: 'sin-original.xlsx' }).getByRole('button', { name: 'Revisar libro' }).click();

@@ -13,6 +13,6 @@ export function checkDocuments(books: Books): void {
     }
     if (hash !== '') hashes.add(hash);
     if (uuid !== '') uuids.add(uuid);
-    if (source.status === 'pending') raise(books, 'DOCUMENT_PENDING', [source.name]);
+    if (source.status === 'pending') raise(books, 'DOCUMENT_PENDING', [source.name], { sourceId: source.id });
   }
 }

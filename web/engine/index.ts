@@ -1,6 +1,16 @@
 export { newId, toMoney, toQuantity, isAmountText, isIsoDate, inPeriod, isPeriod } from './values';
 export { defaultChartOfAccounts, ACCOUNT } from './chart';
-export { createProject, MODES, OPERATION_LABELS, DEFAULT_PERIOD, ruleSetIdFor } from './project';
+export {
+  ACCOUNT_NATURE_LABELS,
+  ACCOUNT_TYPE_LABELS,
+  createProject,
+  DEFAULT_PERIOD,
+  ENTRY_KIND_LABELS,
+  MODES,
+  OPERATION_LABELS,
+  ruleSetIdFor,
+  SEVERITY_LABELS,
+} from './project';
 export { createDemoProject, DEMO_NOTE } from './demo';
 export { validateProject, checkProjectShape, INCOMPATIBLE_PROJECT, MODE_REGIME_MISMATCH } from './validate';
 export { computeProject } from './computeProject';

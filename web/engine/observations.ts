@@ -218,7 +218,8 @@ export const OBSERVATIONS = {
   BANK_UNMATCHED: {
     severity: 'warning',
     title: 'Movimientos bancarios sin relacionar',
-    detail: (count: string) => `${count} movimientos requieren relación con sus operaciones.`,
+    detail: (count: string) =>
+      count === '1' ? '1 movimiento requiere relación con su operación.' : `${count} movimientos requieren relación con sus operaciones.`,
     suggestion: 'Revisar coincidencias, fechas, comisiones y partidas en tránsito.',
   },
   BANK_DIFFERENCE: {
@@ -251,6 +252,8 @@ type DetailValues<C extends ObservationCode> = Parameters<(typeof OBSERVATIONS)[
 export interface ObservationPlace {
   operationId?: string;
   location?: string;
+  /** The document concerned. */
+  sourceId?: string;
 }
 
 export function severityOf(code: ObservationCode): Severity {
@@ -275,5 +278,6 @@ export function observation<C extends ObservationCode>(
   };
   if (place.operationId !== undefined) issue.operationId = place.operationId;
   if (place.location !== undefined) issue.location = place.location;
+  if (place.sourceId !== undefined) issue.sourceId = place.sourceId;
   return issue;
 }

@@ -1,5 +1,5 @@
 import { defaultChartOfAccounts } from './chart';
-import type { Mode, OperationType, Project, Regime } from './types';
+import type { AccountNature, AccountType, EntryKind, Mode, OperationType, Project, Regime, Severity } from './types';
 import { newId } from './values';
 
 export const DEFAULT_PERIOD = '2026-01';
@@ -22,6 +22,37 @@ export const OPERATION_LABELS: Readonly<Record<OperationType, string>> = {
   expense: 'Gasto',
   contribution: 'Aportación de capital',
   adjustment: 'Ajuste manual',
+};
+
+/** The names of the account types, as the catalogue and the trial balance show them. */
+export const ACCOUNT_TYPE_LABELS: Readonly<Record<AccountType, string>> = {
+  asset: 'Activo',
+  liability: 'Pasivo',
+  equity: 'Capital',
+  income: 'Ingreso',
+  cost: 'Costo',
+  expense: 'Gasto',
+};
+
+export const ACCOUNT_NATURE_LABELS: Readonly<Record<AccountNature, string>> = {
+  debit: 'Deudora',
+  credit: 'Acreedora',
+};
+
+/** The kind of póliza each entry is. */
+export const ENTRY_KIND_LABELS: Readonly<Record<EntryKind, string>> = {
+  opening: 'Apertura',
+  income: 'Ingreso',
+  expense: 'Egreso',
+  diary: 'Diario',
+  adjustment: 'Ajuste',
+};
+
+/** How an observation's weight reads: what must be resolved, what deserves a look, what is a reminder. */
+export const SEVERITY_LABELS: Readonly<Record<Severity, string>> = {
+  error: 'Por resolver',
+  warning: 'Observación',
+  info: 'Información',
 };
 
 /** The rule set of the tax papers for the year of a period ("mx-2026-v1"). */

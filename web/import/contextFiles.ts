@@ -1,5 +1,5 @@
 import { createProject } from '../engine';
-import { toBase64 } from '../ui/files/base64';
+import { toBase64 } from '../shared/base64';
 import { decodeText } from './decodeText';
 import { extensionOf, importDocument } from './importDocument';
 import type { ImportFile } from './types';

@@ -1,6 +1,6 @@
 import { addRevision, type Issue, type Project, type SourceDocument } from '../engine';
 import type { WorkbookReview } from '../practice';
-import { toBase64 } from '../ui/files/base64';
+import { toBase64 } from '../shared/base64';
 import { importDocument } from './importDocument';
 import type { ImportFile, ImportResult } from './types';
 

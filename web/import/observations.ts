@@ -136,7 +136,9 @@ export const IMPORT_OBSERVATIONS = {
     severity: 'warning',
     title: (sheet: string) => `${sheet}: registros que requieren captura`,
     detail: (_sheet: string, count: string) =>
-      `${count} conceptos no tienen base/impuesto/total inequívocos o contienen impuestos mixtos. Se conserva su texto sin convertirlos en ceros.`,
+      count === '1'
+        ? '1 concepto no tiene base/impuesto/total inequívocos o contiene impuestos mixtos. Se conserva su texto sin convertirlo en ceros.'
+        : `${count} conceptos no tienen base/impuesto/total inequívocos o contienen impuestos mixtos. Se conserva su texto sin convertirlos en ceros.`,
     suggestion: 'Completa o desglosa cada operación con las instrucciones del ejercicio.',
   },
   WORKBOOK_MAPPING: {
@@ -144,7 +146,9 @@ export const IMPORT_OBSERVATIONS = {
     title: 'Libro recibido y revisado',
     detail: (count: string) =>
       Number(count) > 0
-        ? `${count} operaciones propuestas; requieren confirmación.`
+        ? count === '1'
+          ? '1 operación propuesta; requiere confirmación.'
+          : `${count} operaciones propuestas; requieren confirmación.`
         : 'La estructura no es una tabla de operaciones Ledgora. El diagnóstico está disponible; sus cifras no se incorporaron automáticamente al diario.',
     suggestion:
       'Revisa la copia reparada y confirma los datos mediante captura o el chat. No se usará una respuesta posiblemente equivocada como enunciado.',
@@ -164,14 +168,15 @@ export const IMPORT_OBSERVATIONS = {
   CSV_ROWS_PENDING: {
     severity: 'warning',
     title: 'Hay filas sin fecha o importe válido',
-    detail: (count: string) => `${count} filas necesitan revisión. Los movimientos válidos se conservaron.`,
+    detail: (count: string) =>
+      `${count === '1' ? '1 fila necesita' : `${count} filas necesitan`} revisión. Los movimientos válidos se conservaron.`,
     suggestion: 'Corrige las filas en el archivo original y vuelve a importarlo como una revisión.',
   },
   BANK_RECONCILIATION: {
     severity: 'info',
     title: 'Movimientos bancarios por relacionar',
     detail: (count: string) =>
-      `${count} movimientos importados. Un movimiento bancario no genera automáticamente otro ingreso o gasto.`,
+      `${count === '1' ? '1 movimiento importado' : `${count} movimientos importados`}. Un movimiento bancario no genera automáticamente otro ingreso o gasto.`,
     suggestion: 'Relaciona cada movimiento con la factura, pago u operación correspondiente.',
   },
   BANK_BALANCE_BREAK: {
@@ -189,7 +194,8 @@ export const IMPORT_OBSERVATIONS = {
   BANK_ALREADY_PRESENT: {
     severity: 'info',
     title: 'Movimientos ya importados',
-    detail: (count: string) => `${count} movimientos ya estaban en el proyecto y no se duplicaron.`,
+    detail: (count: string) =>
+      count === '1' ? '1 movimiento ya estaba en el proyecto y no se duplicó.' : `${count} movimientos ya estaban en el proyecto y no se duplicaron.`,
     suggestion: 'Solo se agregaron los movimientos nuevos del estado de cuenta.',
   },
   PDF_CONFIRM: {

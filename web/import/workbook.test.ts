@@ -86,8 +86,8 @@ describe('workbooks', () => {
       { type: 'expense', date: '2026-01-20', amount: '1000.00', vatRate: '0.16', paymentMethod: 'credit' },
     ]);
     expect(r.issues.filter((i) => i.code === 'SOURCE_ROWS_PENDING').map((i) => [i.title, i.detail])).toEqual([
-      ['Ingresos: registros que requieren captura', '1 conceptos no tienen base/impuesto/total inequívocos o contienen impuestos mixtos. Se conserva su texto sin convertirlos en ceros.'],
-      ['Gastos: registros que requieren captura', '1 conceptos no tienen base/impuesto/total inequívocos o contienen impuestos mixtos. Se conserva su texto sin convertirlos en ceros.'],
+      ['Ingresos: registros que requieren captura', '1 concepto no tiene base/impuesto/total inequívocos o contiene impuestos mixtos. Se conserva su texto sin convertirlo en ceros.'],
+      ['Gastos: registros que requieren captura', '1 concepto no tiene base/impuesto/total inequívocos o contiene impuestos mixtos. Se conserva su texto sin convertirlo en ceros.'],
     ]);
   });
 

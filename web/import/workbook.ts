@@ -1,5 +1,18 @@
 import { Decimal } from '../shared/decimal';
-import { newId, toMoney, type BankTransaction, type EntryLine, type Issue, type ManualEntry, type Operation, type OperationType, type Project, type SourceDocument } from '../engine';
+import {
+  ENTRY_KIND_LABELS,
+  newId,
+  toMoney,
+  type BankTransaction,
+  type EntryKind,
+  type EntryLine,
+  type Issue,
+  type ManualEntry,
+  type Operation,
+  type OperationType,
+  type Project,
+  type SourceDocument,
+} from '../engine';
 import { checkWorkbook, readWorkbook, type SheetModel, type WorkbookModel } from '../practice';
 import { readCellDate } from './dates';
 import { normalized } from './normalize';
@@ -182,6 +195,15 @@ function readSourceSheet(
   return operations;
 }
 
+// The journal's "Tipo póliza" holds the Spanish name of the entry's kind; workbooks saved by
+// earlier versions hold its code. Both read back as the same kind.
+const ENTRY_KINDS = new Map<string, EntryKind>(
+  (Object.entries(ENTRY_KIND_LABELS) as Array<[EntryKind, string]>).flatMap(([kind, label]) => [
+    [kind, kind],
+    [normalized(label), kind],
+  ]),
+);
+
 function readJournalSheet(sheet: SheetModel, project: Project, document: SourceDocument): ManualEntry[] {
   const cells = new SheetCells(sheet);
   if (normalized(cells.text('C', 4)) !== 'codigo') return [];
@@ -199,7 +221,7 @@ function readJournalSheet(sheet: SheetModel, project: Project, document: SourceD
       entry = {
         id: cell.value,
         date: cells.text('A', row) || `${project.period}-01`,
-        kind: 'opening',
+        kind: ENTRY_KINDS.get(normalized(cells.text('B', row))) ?? 'opening',
         concept: cells.text('E', row) || 'Asiento importado',
         sourceIds: [document.id],
         lines: [],

@@ -8,6 +8,7 @@ import './styles/controls.css';
 import './styles/views.css';
 import './styles/electronicAccounting.css';
 import './styles/workspaceViews.css';
+import './styles/closing.css';
 import { App } from './App';
 import { ErrorBarrier } from './components/ErrorBarrier';
 

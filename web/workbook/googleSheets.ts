@@ -4,6 +4,13 @@
 // stay merged and the top row is frozen and highlighted.
 
 import type ExcelJS from 'exceljs';
+import type { Project } from '../engine/types';
+import { PRODUCT_NAME } from '../shared/product';
+
+/** The name of the new spreadsheet: the project, its period and the product. */
+export function googleExportTitle(project: Pick<Project, 'name' | 'period'>): string {
+  return `${project.name} · ${project.period} · ${PRODUCT_NAME}`;
+}
 
 export type SheetNumberFormatType = 'NUMBER' | 'PERCENT' | 'CURRENCY' | 'DATE';
 

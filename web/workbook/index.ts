@@ -10,6 +10,7 @@ import { writeXlsx } from './writeXlsx';
 export { describeWorkbook, methodLabel, type WorkbookModel } from './describeWorkbook';
 export { SHEET, TAB_ORDER, STYLE } from './model';
 export {
+  googleExportTitle,
   toGoogleSheet,
   toGoogleSheets,
   toSheetCell,
@@ -31,7 +32,11 @@ export async function workbookBytes(project: Project, result: EngineResult): Pro
   return writeXlsx(describeWorkbook(project, result));
 }
 
-/** The suggested file name: the project name kept to letters, digits, blanks, "_" and "-", then "__Ledgora.xlsx". */
+/**
+ * The suggested file name: the project name kept to letters, digits, blanks, "_" and "-", then
+ * "__Ledgora.xlsx". A character taken out between two words ("Pacífico · Empresa") leaves one
+ * blank between them, not two.
+ */
 export function workbookFileName(projectName: string): string {
-  return `${projectName.replace(/[^\p{L}\p{N}\s_-]/gu, '').trim()}__Ledgora.xlsx`;
+  return `${projectName.replace(/[^\p{L}\p{N}\s_-]/gu, '').replace(/\s+/gu, ' ').trim()}__Ledgora.xlsx`;
 }

@@ -81,8 +81,8 @@ describe('the accounting workbook of the business demonstration', () => {
 
   it('has the sixteen sheets in tab order, each with its title and subtitle', async () => {
     expect(book.sheets.map((sheet) => sheet.name)).toEqual([
-      'Ingreso', 'Egreso', 'Diario', 'Esquemas de mayor', 'Balaza de comprobación', 'Tarjeta de almacen PEPS',
-      'Tarjet de almacen C.P.', 'Estados de resultados', 'Balance general', 'Conciliación Bancaria', 'Operaciones',
+      'Ingreso', 'Egreso', 'Diario', 'Esquemas de mayor', 'Balanza de comprobación', 'Tarjeta de almacén PEPS',
+      'Tarjeta de almacén C.P.', 'Estados de resultados', 'Balance general', 'Conciliación Bancaria', 'Operaciones',
       'Catálogo', 'Inventario', 'Papeles fiscales', 'Documentos', 'Revisión Ledgora',
     ]);
     expect(book.subtitle).toBe('México · 2026-01 · MXN · Perpetuos / PEPS · mx-2026-v1');
@@ -163,7 +163,7 @@ describe('the accounting workbook of the business demonstration', () => {
       [`ROUND(H${y + 2}-I${y + 2},2)`, 0],
     ]);
     expect(formulaAt(book, SHEET.incomeStatement, 'B5')).toBe(
-      `SUMIF('Balaza de comprobación'!$C$5:$C$${y},"income",'Balaza de comprobación'!$I$5:$I$${y})-SUMIF('Balaza de comprobación'!$C$5:$C$${y},"income",'Balaza de comprobación'!$H$5:$H$${y})`,
+      `SUMIF('Balanza de comprobación'!$C$5:$C$${y},"Ingreso",'Balanza de comprobación'!$I$5:$I$${y})-SUMIF('Balanza de comprobación'!$C$5:$C$${y},"Ingreso",'Balanza de comprobación'!$H$5:$H$${y})`,
     );
     expect(formulaAt(book, SHEET.balanceSheet, 'B8')).toBe("'Estados de resultados'!B9");
     expect(formulaAt(book, SHEET.balanceSheet, 'B10')).toBe('ROUND(B5-B9,2)');
@@ -176,7 +176,7 @@ describe('the accounting workbook of the business demonstration', () => {
     expect(formulaAt(book, SHEET.bank, 'C9')).toBe("'Esquemas de mayor'!E6-'Esquemas de mayor'!F6");
     expect(formulaAt(book, SHEET.bank, 'C10')).toBe('ROUND(C13+SUMIFS(C5:C7,A5:A7,"2026-01-??"),2)');
     expect(formulaAt(book, SHEET.bank, 'C13')).toBe(
-      `SUMIFS('Diario'!G5:G22,'Diario'!C5:C22,"102.01",'Diario'!B5:B22,"opening")-SUMIFS('Diario'!H5:H22,'Diario'!C5:C22,"102.01",'Diario'!B5:B22,"opening")`,
+      `SUMIFS('Diario'!G5:G22,'Diario'!C5:C22,"102.01",'Diario'!B5:B22,"Apertura")-SUMIFS('Diario'!H5:H22,'Diario'!C5:C22,"102.01",'Diario'!B5:B22,"Apertura")`,
     );
     expect([valueAt(book, SHEET.bank, 'C13'), valueAt(book, SHEET.bank, 'C11')]).toEqual([100000, 0]);
   });
@@ -202,6 +202,19 @@ describe('the accounting workbook of the business demonstration', () => {
     expect(taxes.length).toBe(9 + result.taxes.notes.length);
     const review = usedRows(book, SHEET.review).map((r) => sheetOf(book, SHEET.review).rows[r]!);
     expect(review.map((row) => row[1])).toEqual([...result.issues.map((issue) => issue.code), 'MEXICO_ONLY', 'RECALCULATION']);
+  });
+
+  it('names types, natures, kinds of póliza and levels in Spanish', () => {
+    const column = (sheet: SheetName, index: number) => [...new Set(usedRows(book, sheet).map((r) => sheetOf(book, sheet).rows[r]![index]))];
+    const cases: Array<[string, SheetName, number, unknown[]]> = [
+      ['Catálogo, tipo', SHEET.chart, 2, ['Activo', 'Pasivo', 'Capital', 'Ingreso', 'Costo', 'Gasto']],
+      ['Catálogo, naturaleza', SHEET.chart, 3, ['Deudora', 'Acreedora']],
+      ['Diario, tipo póliza', SHEET.journal, 1, ['Apertura', 'Diario', 'Ingreso', 'Egreso', undefined]],
+      ['Revisión, nivel', SHEET.review, 0, [...new Set(result.issues.map((issue) => ({ error: 'Por resolver', warning: 'Observación', info: 'Información' })[issue.severity])), 'Información']],
+    ];
+    for (const [what, sheet, index, labels] of cases) expect(column(sheet, index).sort(), what).toEqual([...new Set(labels)].sort());
+    const balanceTypes = usedRows(book, SHEET.trialBalance).map((r) => sheetOf(book, SHEET.trialBalance).rows[r]![2]).filter((cell) => cell !== undefined);
+    expect(new Set(balanceTypes)).toEqual(new Set(column(SHEET.chart, 2)));
   });
 });
 
@@ -292,7 +305,8 @@ describe('the accounting workbook of other projects', () => {
   });
 
   it('names the file after the project with only letters, digits, blanks, "_" and "-"', () => {
-    expect(workbookFileName(' Comercial del Pacífico · Empresa/2026: enero ')).toBe('Comercial del Pacífico  Empresa2026 enero__Ledgora.xlsx');
+    expect(workbookFileName(' Comercial del Pacífico · Empresa/2026: enero ')).toBe('Comercial del Pacífico Empresa2026 enero__Ledgora.xlsx');
+    expect(workbookFileName('Comercial del Pacífico · Empresa')).toBe('Comercial del Pacífico Empresa__Ledgora.xlsx');
   });
 
   it('shows the figures of the engine for random projects, and leaves the project unchanged', () => {

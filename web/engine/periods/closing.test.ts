@@ -1,7 +1,8 @@
 import { describe, expect, it } from 'vitest';
+import { computeProject } from '../computeProject';
 import { createDemoProject } from '../demo';
 import type { BankTransaction, Operation, Project, SourceDocument } from '../types';
-import { closePeriod, reopenPeriod } from './closing';
+import { closePeriod, closingBlockers, reopenPeriod, type ClosingPlace } from './closing';
 import { restoreRevision } from './revisions';
 import { congelar as deepFreeze } from '../testing/fixtures';
 
@@ -89,6 +90,55 @@ describe('closePeriod', () => {
     const practice = deepFreeze({ ...demo, rfc: '', taxConfig: { ...demo.taxConfig, coefficient: '', previousIsr: '' } });
     expect(closePeriod(practice).closed).toBe(true);
     expect(() => closePeriod(deepFreeze({ ...practice, documents: [pendingDocument] }))).toThrow(BLOCKED);
+  });
+});
+
+describe('closingBlockers', () => {
+  const entryPending = {
+    id: 'asiento-importado',
+    date: '2026-01-15',
+    concept: 'Asiento leído de un libro',
+    kind: 'adjustment' as const,
+    sourceIds: ['doc-1'],
+    lines: [
+      { id: 'a', accountCode: '101.01', debit: '10.00', credit: '0.00' },
+      { id: 'b', accountCode: '102.01', debit: '0.00', credit: '10.00' },
+    ],
+  };
+  it.each<[string, Project, Array<[string, ClosingPlace['kind'], string?]>]>([
+    ['nothing for the demonstration', business, []],
+    ['an unconfirmed operation', withOperation(business, gasto({ confirmed: false })), [['Operación pendiente de confirmar', 'operation', 'gasto-extra']]],
+    ['a pending document', { ...business, documents: [pendingDocument] }, [['Documento pendiente de confirmar', 'document', 'doc-1']]],
+    [
+      'an entry waiting for its document',
+      { ...business, documents: [pendingDocument], manualEntries: [...business.manualEntries, entryPending] },
+      [
+        ['Documento pendiente de confirmar', 'document', 'doc-1'],
+        ['Asiento importado sin confirmar', 'entry', 'asiento-importado'],
+      ],
+    ],
+    ['an unmatched bank movement', { ...business, bankTransactions: [...business.bankTransactions, unmatchedDeposit] }, [['Movimientos bancarios sin relacionar', 'bank'], ['Diferencia en conciliación bancaria', 'bank']]],
+    ['an error with no place of its own', withOperation(business, gasto({ date: '2026-02-03' })), [['Operación fuera del periodo', 'operation', 'gasto-extra'], ['Papel de trabajo fiscal incompleto', 'taxData']]],
+    ['unconfirmed opening balances', { ...business, taxConfig: { ...business.taxConfig, openingBalancesConfirmed: false } }, [['Saldos iniciales sin confirmar', 'opening'], ['Papel de trabajo fiscal incompleto', 'taxData']]],
+    ['a blank RFC and no coefficient', { ...business, rfc: ' ', taxConfig: { ...business.taxConfig, coefficient: '' } }, [['RFC sin capturar', 'rfc'], ['Papel de trabajo fiscal incompleto', 'taxData']]],
+    ['a practice without RFC', { ...createDemoProject('student'), rfc: '' }, []],
+  ])('lists %s, each with its place', (_, project, expected) => {
+    const listed = closingBlockers(deepFreeze(project)).map(({ title, place }) => {
+      const id = 'operationId' in place ? place.operationId : 'documentId' in place ? place.documentId : 'entryId' in place ? place.entryId : undefined;
+      return id === undefined ? [title, place.kind] : [title, place.kind, id];
+    });
+    expect(listed).toEqual(expected);
+    // The list and the closing agree: the period closes exactly when nothing is listed.
+    if (expected.length === 0) expect(closePeriod(deepFreeze(project)).closed).toBe(true);
+    else expect(() => closePeriod(deepFreeze(project))).toThrow();
+  });
+
+  it('points an observation without a record of its own at its card, by its place among the issues', () => {
+    const project = deepFreeze({ ...business, inventoryInitial: [...business.inventoryInitial, { id: 'x', productId: 'ZETA', date: '2026-01-01', quantity: '-1', unitCost: '5' }] });
+    const [first] = closingBlockers(project);
+    expect(first.title).toBe('Inventario inicial inválido');
+    if (first.place.kind !== 'observation') throw new Error(first.place.kind);
+    expect(computeProject(project).issues[first.place.index].title).toBe(first.title);
   });
 });
 

@@ -6,7 +6,10 @@ export {
   CLOSING_NEEDS_TAX_DATA,
   REOPENING_NEEDS_REASON,
   closePeriod,
+  closingBlockers,
   reopenPeriod,
+  type ClosingBlocker,
+  type ClosingPlace,
 } from './closing';
 export {
   REVISION_LABELS,

@@ -2,6 +2,7 @@ import type { Project, StatementColumnRole, StatementMapping } from '../../engin
 import { headerSignature } from './headers';
 import { bankTransactionOf, freshLines, statementSummary } from './movements';
 import { readStatementGrid, type ColumnChoice, type StatementGrid, type StatementReading } from './readStatement';
+import { countOf } from '../../shared/plural';
 
 // The user's own assignment of a statement's columns: checked, previewed, applied to the
 // document's movements and remembered for files with the same header.
@@ -48,7 +49,7 @@ export function applyColumnChoice(project: Project, documentId: string, grid: St
   const kept = project.bankTransactions.filter((movement) => movement.sourceId !== documentId || (typeof movement.matchedOperationId === 'string' && movement.matchedOperationId !== ''));
   const { fresh, present } = freshLines(kept, reading.lines);
   const summary = { ...statementSummary(reading), needsMapping: false };
-  const note = `Columnas asignadas: ${fresh.length} movimientos agregados; ${present} ya estaban en el proyecto.`;
+  const note = `Columnas asignadas: ${countOf(fresh.length, 'movimiento agregado', 'movimientos agregados')}; ${present} ${present === 1 ? 'ya estaba' : 'ya estaban'} en el proyecto.`;
   let statementMappings = project.statementMappings;
   if (remember && choice.headerRow >= 0 && choice.headerRow < grid.rows.length) {
     const header = headerSignature(grid.rows[choice.headerRow]);

@@ -164,5 +164,6 @@ export function periodConflictFinding(sheet: string, cell: string, month: string
 }
 
 export function externalLinksFinding(count: number): Finding {
-  return finding('EXTERNAL_LINKS', WHOLE_WORKBOOK, '', { message: fill(FINDINGS.EXTERNAL_LINKS.message, { count: String(count) }) });
+  const message = count === 1 ? 'Hay 1 parte de vínculos externos.' : fill(FINDINGS.EXTERNAL_LINKS.message, { count: String(count) });
+  return finding('EXTERNAL_LINKS', WHOLE_WORKBOOK, '', { message });
 }

@@ -144,7 +144,7 @@ describe('suggestions from a model workbook', () => {
     expect(reply.result.appliedContextIds).toEqual([suggestion.id]);
     expect(reply.result.changes[0]).toMatchObject({ id: suggestion.id, code: 'CONTEXT_CONFIRMED', sheet: 'Mayor', cell: 'D8', replacement: 'SUM(D5:D7)' });
     expect(reply.result.context?.notes).toEqual([
-      '1 fórmula(s) del modelo confirmadas y aplicadas a la copia de tu práctica. Los datos capturados se conservan.',
+      '1 fórmula del modelo confirmada y aplicada a la copia de tu práctica. Los datos capturados se conservan.',
     ]);
     expect(readWorkbook(reply.result.data).sheets.find((s) => s.name === 'Mayor')!.cells.get('D8')?.formula).toBe('SUM(D5:D7)');
   });

@@ -33,7 +33,7 @@ function attachmentKind(name: string): string {
 
 function attachmentNote(reference: ContextReference): string {
   const length = reference.text.trim().length;
-  const extracted = length > 0 ? `; hay ${length} caracteres de texto extraído` : '';
+  const extracted = length > 0 ? `; hay ${length} ${length === 1 ? 'carácter' : 'caracteres'} de texto extraído` : '';
   return `${reference.name}: ${attachmentKind(reference.name)} adjunto para revisión${extracted}. Su contenido no prueba una fórmula ni genera asientos automáticamente.`;
 }
 

@@ -1,7 +1,7 @@
 import { beforeAll, describe, expect, it } from 'vitest';
 import { Decimal } from '../../shared/decimal';
 import { hasLibreOffice as soffice, recalculateInLibreOffice } from '../../workbook/testing/libreOffice';
-import { practiceWorkbook, FIRST_ROW, PRACTICE_ACCOUNTS } from '../../bench/practiceWorkbooks';
+import { practiceWorkbook, FIRST_ROW, PRACTICE_ACCOUNTS } from '../testing/practiceWorkbooks';
 import { checkWorkbook, readWorkbook } from '../index';
 import { readWorkbookWith, scanningReaders, treeReaders } from './readWorkbook';
 import { packageParts, zipParts, type CellSpec } from '../testing/workbookFixture';

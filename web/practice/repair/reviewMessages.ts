@@ -83,7 +83,7 @@ function applyConfirmedContext(
     });
   }
   if (applied.length === 0) return { data, context, changes, applied };
-  const appliedNote = `${applied.length} fórmula(s) del modelo confirmadas y aplicadas a la copia de tu práctica. Los datos capturados se conservan.`;
+  const appliedNote = `${applied.length === 1 ? '1 fórmula del modelo confirmada y aplicada' : `${applied.length} fórmulas del modelo confirmadas y aplicadas`} a la copia de tu práctica. Los datos capturados se conservan.`;
   const notes = context.notes.map((note) => (note === PENDING_CONFIRMATION ? appliedNote : note));
   return { data, context: { ...context, notes }, changes, applied };
 }

@@ -4,7 +4,7 @@
 // account is first put to the user, and the spreadsheet is made only once they keep it.
 
 import type { EngineResult, Project } from '../../engine/types';
-import { PRODUCT_NAME } from '../../shared/product';
+import { googleExportTitle } from '../../workbook/googleSheets';
 import { errorText } from '../errorText';
 import { invokeDesktopOnly, isDesktopHost } from '../host/bridge';
 import { confirmationEmail } from './accountCheck';
@@ -19,10 +19,6 @@ export const GOOGLE_ACCOUNT_DECLINED_MESSAGE =
 
 /** The spreadsheet made, or the account that signed in, which the user must recognise first. */
 export type GoogleExportOutcome = { kind: 'created'; address: string } | { kind: 'confirm'; email: string };
-
-export function googleExportTitle(project: Pick<Project, 'name' | 'period'>): string {
-  return `${project.name} · ${project.period} · ${PRODUCT_NAME}`;
-}
 
 /** Creates the spreadsheet and answers its address, or the account to put to the user first. */
 export async function prepareGoogleExport(project: Project, result: EngineResult, clientText: string): Promise<GoogleExportOutcome> {

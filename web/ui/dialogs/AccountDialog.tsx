@@ -1,4 +1,5 @@
 import { useState } from 'react';
+import { ACCOUNT_NATURE_LABELS, ACCOUNT_TYPE_LABELS } from '../../engine/project';
 import type { AccountNature, AccountType, Project } from '../../engine/types';
 import { FormDialog } from '../components/Dialog';
 import { SubmitButton } from '../components/SubmitButton';
@@ -6,19 +7,9 @@ import { SelectField, TextField } from '../components/Fields';
 import { GroupingCodeField } from '../components/GroupingCodePicker';
 import type { Workspace } from '../workspace/useWorkspace';
 
-const TYPES = [
-  { value: 'asset', label: 'Activo' },
-  { value: 'liability', label: 'Pasivo' },
-  { value: 'equity', label: 'Capital' },
-  { value: 'income', label: 'Ingreso' },
-  { value: 'cost', label: 'Costo' },
-  { value: 'expense', label: 'Gasto' },
-] as const;
-
-const NATURES = [
-  { value: 'debit', label: 'Deudora' },
-  { value: 'credit', label: 'Acreedora' },
-] as const;
+const options = <T extends string>(labels: Readonly<Record<T, string>>) => (Object.keys(labels) as T[]).map((value) => ({ value, label: labels[value] }));
+const TYPES = options(ACCOUNT_TYPE_LABELS);
+const NATURES = options(ACCOUNT_NATURE_LABELS);
 
 export function AccountDialog({ workspace, project }: { workspace: Workspace; project: Project }) {
   const [code, setCode] = useState('');

@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { resetHostDetection } from '../host/bridge';
 import { backupFileName, backupText } from './backup';
-import { fromBase64, toBase64 } from './base64';
+import { fromBase64, toBase64 } from '../../shared/base64';
 import { EXPORT_CANCELLED_MESSAGE, exportFile } from './exportFile';
 import { mediaTypeForName, safeFileName } from './safeFileName';
 

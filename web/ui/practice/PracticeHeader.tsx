@@ -116,13 +116,22 @@ export function HowItWorks({ id }: { id?: string }) {
       <h2 id="practice-how-title">Tu práctica a la izquierda. Su contexto, a la derecha.</h2>
       <ol>
         <li>
-          <strong>Elige el Excel que quieres corregir.</strong> Puedes enviar varios; cada uno conserva su propia revisión.
+          <span className="practice-step">
+            <strong>Elige el Excel que quieres corregir.</strong>{' '}
+            Puedes enviar varios; cada uno conserva su propia revisión.
+          </span>
         </li>
         <li>
-          <strong>Agrega lo que ayude.</strong> Adjunta un Excel correcto, fotos, CFDI, PDF o una nota como “el asiento en Diario!C1 no funciona”. Es opcional.
+          <span className="practice-step">
+            <strong>Agrega lo que ayude.</strong>{' '}
+            Adjunta un Excel correcto, fotos, CFDI, PDF o una nota como “el asiento en Diario!C1 no funciona”. Es opcional.
+          </span>
         </li>
         <li>
-          <strong>Revisa y descarga.</strong> Se aplican las correcciones comprobables. Las propuestas tomadas de otro Excel muestran su origen y necesitan tu confirmación.
+          <span className="practice-step">
+            <strong>Revisa y descarga.</strong>{' '}
+            Se aplican las correcciones comprobables. Las propuestas tomadas de otro Excel muestran su origen y necesitan tu confirmación.
+          </span>
         </li>
       </ol>
       <p>Se conservan tus hojas y datos. No tienes que crear una empresa ni volver a capturar las operaciones.</p>

@@ -8,6 +8,8 @@ import type { PracticeProject } from './practiceProjects';
 import { PracticeQuestions } from './PracticeQuestions';
 import { cellLabel, connectionLine, resultSummary } from './practiceText';
 import type { PracticeScreenState } from './usePracticeScreen';
+import { countOf } from '../../shared/plural';
+import { scrollIntoViewWhenShown } from '../views/common/reveal';
 
 const CONNECTIONS_SHOWN = 8;
 
@@ -32,7 +34,7 @@ export function PracticeView({ screen, practice, onPickPractices }: { screen: Pr
 
       <section className="practice-file" aria-labelledby="practice-file-name">
         <p className="practice-eyebrow">ARCHIVO QUE SE ESTÁ CORRIGIENDO</p>
-        <p className="practice-eyebrow muted">TU PRÁCTICA · {record.sheetNames.length > 0 ? record.sheetNames.length : '…'} HOJAS</p>
+        <p className="practice-eyebrow muted">TU PRÁCTICA · {record.sheetNames.length > 0 ? countOf(record.sheetNames.length, 'HOJA', 'HOJAS') : '… HOJAS'}</p>
         <h1 id="practice-file-name">{record.fileName}</h1>
         <p className="practice-muted">
           Los cambios se hacen en una copia de este Excel. Los archivos de la derecha sirven como referencia y permanecen asociados solo a esta práctica.
@@ -73,7 +75,12 @@ export function PracticeView({ screen, practice, onPickPractices }: { screen: Pr
             className="button secondary"
             aria-expanded={screen.changesShown}
             aria-controls={screen.changesShown ? changesId : undefined}
-            onClick={() => screen.setChangesShown(!screen.changesShown)}
+            onClick={() => {
+              const shown = !screen.changesShown;
+              screen.setChangesShown(shown);
+              // The list opens below the summary, often below the fold: bring it into view.
+              if (shown) scrollIntoViewWhenShown(changesId);
+            }}
           >
             Ver qué cambió
           </button>

@@ -3,6 +3,7 @@
 import { useId, useRef } from 'react';
 import { ArrowRight, FileSpreadsheet, Upload } from 'lucide-react';
 import type { PracticeScreenState } from './usePracticeScreen';
+import { countOf } from '../../shared/plural';
 
 export function StartView({ screen, onPickPractices }: { screen: PracticeScreenState; onPickPractices: () => void }) {
   const uploadTitle = useId();
@@ -89,7 +90,7 @@ export function StartView({ screen, onPickPractices }: { screen: PracticeScreenS
                   <FileSpreadsheet size={18} aria-hidden="true" />
                   <span className="practice-recent-name">{practice.studentPractice.fileName}</span>
                   <span className="practice-muted small">
-                    {practice.studentPractice.changes.length} cambios · {practice.studentPractice.questions.length} preguntas
+                    {countOf(practice.studentPractice.changes.length, 'cambio', 'cambios')} · {countOf(practice.studentPractice.questions.length, 'pregunta', 'preguntas')}
                   </span>
                 </button>
               </li>

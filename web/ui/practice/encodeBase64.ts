@@ -3,7 +3,7 @@
 // the platform's own Base64 of byte arrays is used where it exists, otherwise the browser's file
 // reader encodes off the page's thread; without either, the shared converters.
 
-import { fromBase64, toBase64 } from '../files/base64';
+import { fromBase64, toBase64 } from '../../shared/base64';
 
 interface NativeBase64 {
   toBase64?: (this: Uint8Array) => string;

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { PracticeRecord } from '../../practice/repair';
 import { readPracticeProject } from './practiceProjects';
-import { chatgptQuery, connectionLine, copyFileName, idPlace, orderedQuestions, pendingSheetFor, qualifyCells, resultSummary, stagePractices, NO_PRACTICE_FILE, PRACTICE_TOO_LARGE } from './practiceText';
+import { chatgptQuery, connectionLine, copyFileName, idPlace, orderedQuestions, pendingSheetFor, qualifyCells, resultSummary, setAsidePractices, stagePractices, NO_PRACTICE_FILE, PRACTICE_TOO_LARGE } from './practiceText';
 
 const record = (parts: Partial<PracticeRecord> = {}): PracticeRecord => ({
   fileName: 'Practica.xlsx',
@@ -34,6 +34,16 @@ describe('staging practices', () => {
     [[file('notas.pdf'), file('~$Practica.xlsx')], NO_PRACTICE_FILE],
     [[file('a.xlsx'), file('b.xlsx', 52_428_801)], PRACTICE_TOO_LARGE],
   ])('refuses %j', (files, message) => expect(() => stagePractices([], files)).toThrow(message));
+
+  it('names every file left out with its reason, and says nothing of Excel\'s lock files', () => {
+    expect(setAsidePractices([file('Practica.xlsx'), file('~$Practica.xlsx'), file('Balanza 2003.XLS'), file('macros.xlsm'), file('notas.pdf'), file('sin extension')])).toEqual([
+      'Balanza 2003.XLS: es un libro de Excel 97-2003 (.xls); ábrelo en Excel y guárdalo como libro .xlsx para revisarlo.',
+      'macros.xlsm: no es un libro .xlsx; guárdalo como libro de Excel (.xlsx) para revisarlo.',
+      'notas.pdf: no es un libro .xlsx; si sirve de referencia, agrégalo en el apartado de contexto.',
+      'sin extension: no es un libro .xlsx; si sirve de referencia, agrégalo en el apartado de contexto.',
+    ]);
+    expect(setAsidePractices([file('A.xlsx'), file('b.XLSX')])).toEqual([]);
+  });
 
   it('accepts a practice of exactly 50 MiB and names its copy', () => {
     expect(stagePractices([], [file('a.xlsx', 52_428_800)])).toHaveLength(1);
@@ -117,7 +127,7 @@ describe('stored practices', () => {
 describe('Base64 of stored workbooks', () => {
   it('gives the shared converters’ text and bytes back', async () => {
     const { encodeBase64, decodeBase64 } = await import('./encodeBase64');
-    const { toBase64 } = await import('../files/base64');
+    const { toBase64 } = await import('../../shared/base64');
     const bytes = Uint8Array.from({ length: 70_000 }, (_, i) => (i * 31) & 255);
     const text = await encodeBase64(bytes);
     expect(text).toBe(toBase64(bytes));

@@ -25,12 +25,40 @@ const sameFile = (a: StagedFile, b: StagedFile) => a.name === b.name && a.size =
  * file is too large; then nothing is staged.
  */
 export function stagePractices<F extends StagedFile>(staged: readonly F[], files: readonly F[]): F[] {
-  const workbooks = files.filter((file) => file.name.toLowerCase().endsWith('.xlsx') && !file.name.startsWith('~$'));
+  const workbooks = files.filter((file) => extensionOf(file.name) === 'xlsx' && !isLockFile(file.name));
   if (workbooks.length === 0) throw new Error(NO_PRACTICE_FILE);
   if (workbooks.some((file) => file.size > PRACTICE_LIMIT)) throw new Error(PRACTICE_TOO_LARGE);
   const next = [...staged];
   for (const file of workbooks) if (!next.some((known) => sameFile(known, file))) next.push(file);
   return next;
+}
+
+const isLockFile = (name: string) => name.startsWith('~$');
+const extensionOf = (name: string) => (/\.([^.]+)$/.exec(name)?.[1] ?? '').toLowerCase();
+const OTHER_SPREADSHEETS = new Set(['xlsm', 'xlsb', 'xltx', 'ods', 'csv', 'numbers']);
+
+/**
+ * Why each dropped or chosen file that is not a practice workbook was left out, as "name: reason"
+ * lines. Excel's "~$" lock files are no file of the user's and are left out without a word.
+ */
+export function setAsidePractices(files: readonly StagedFile[]): string[] {
+  const lines: string[] = [];
+  for (const { name } of files) {
+    if (isLockFile(name)) continue;
+    const extension = extensionOf(name);
+    if (extension === 'xlsx') continue;
+    if (extension === 'xls') lines.push(`${name}: es un libro de Excel 97-2003 (.xls); ábrelo en Excel y guárdalo como libro .xlsx para revisarlo.`);
+    else if (OTHER_SPREADSHEETS.has(extension)) lines.push(`${name}: no es un libro .xlsx; guárdalo como libro de Excel (.xlsx) para revisarlo.`);
+    else lines.push(`${name}: no es un libro .xlsx; si sirve de referencia, agrégalo en el apartado de contexto.`);
+  }
+  return lines;
+}
+
+/** The notice for practices staged while other files were left out, each named with its reason. */
+export function setAsideNotice(stagedCount: number, setAside: readonly string[]): string {
+  const added = stagedCount === 1 ? 'Se agregó 1 práctica.' : `Se agregaron ${stagedCount} prácticas.`;
+  const left = setAside.length === 1 ? 'Este archivo no se agregó:' : `Estos ${setAside.length} archivos no se agregaron:`;
+  return `${added} ${left}\n${setAside.join('\n')}`;
 }
 
 /** The practice's name without its .xlsx ending, as its project and its copy are named. */
@@ -64,7 +92,7 @@ export function resultSummary(record: PracticeRecord): ResultSummary {
     questions > 0
       ? `Puedo avanzar más si confirmas ${questions === 1 ? 'un dato' : `${questions} datos`}. Te explico cuáles abajo.`
       : pending > 0
-        ? `Quedan ${pending} observaciones por revisar. Están señaladas en el informe.`
+        ? `${pending === 1 ? 'Queda 1 observación' : `Quedan ${pending} observaciones`} por revisar. Están señaladas en el informe.`
         : 'Revisa los cambios y descarga la copia. Excel recalculará las fórmulas al abrirla.';
   return {
     title,

@@ -12,7 +12,8 @@ import { loadProjects, saveProject } from '../storage/projectStorage';
 import { useNotice } from '../workspace/useNotice';
 import { decodeBase64 } from './encodeBase64';
 import { newPracticeProject, placePractice, readPracticeProject, reviewedRecord, type PracticeProject } from './practiceProjects';
-import { chatgptQuery, copyFileName, idPlace, isDirtyNote, pendingSheetFor, qualifyCells, stagePractices } from './practiceText';
+import { chatgptQuery, copyFileName, idPlace, isDirtyNote, pendingSheetFor, qualifyCells, setAsideNotice, setAsidePractices, stagePractices } from './practiceText';
+import { countOf } from '../../shared/plural';
 
 export const OPENING_PRACTICES = 'Abriendo tus prácticas';
 export const SAVE_FAILED = 'No se pudo guardar esta revisión. Reintenta antes de cerrar Ledgora. ';
@@ -163,15 +164,20 @@ export function usePracticeScreen() {
   const stageFiles = useCallback(
     (files: File[]) => {
       if (running.current) return;
+      // Every file left out is named with its reason, whether or not another one was taken.
+      const setAside = setAsidePractices(files);
+      let taken: File[];
       try {
         // Checked before any state changes: a refusal stages nothing and leaves the practice open.
-        stagePractices([], files);
-        setStaged((current) => stagePractices(current, files));
-        setOpenId(null);
-        resetPracticeView();
+        taken = stagePractices([], files);
       } catch (failure) {
-        notify(errorText(failure), true);
+        notify([errorText(failure), ...setAside].join('\n'), true);
+        return;
       }
+      setStaged((current) => stagePractices(current, files));
+      setOpenId(null);
+      resetPracticeView();
+      if (setAside.length > 0) notify(setAsideNotice(taken.length, setAside), true);
     },
     [notify, resetPracticeView],
   );
@@ -202,7 +208,9 @@ export function usePracticeScreen() {
           setOpenId(null);
           resetPracticeView();
           notify(
-            `${done} práctica(s) revisadas y guardadas. ${failures.length} no se completaron; siguen seleccionadas para reintentar.\n${failures.join('\n')}`,
+            `${countOf(done, 'práctica revisada y guardada', 'prácticas revisadas y guardadas')}. ${
+              failures.length === 1 ? '1 no se completó; sigue seleccionada para reintentar.' : `${failures.length} no se completaron; siguen seleccionadas para reintentar.`
+            }\n${failures.join('\n')}`,
             true,
           );
           return;

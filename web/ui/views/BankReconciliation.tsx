@@ -11,6 +11,7 @@ import type { Workspace } from '../workspace/useWorkspace';
 import { formatDate, formatMoney, isZero } from './common/display';
 import { usePage } from './common/Pager';
 import { StatementCard } from './common/Parts';
+import { countOf } from '../../shared/plural';
 
 const THRESHOLDS = [95, 90, 80, 70, 60] as const;
 
@@ -122,7 +123,7 @@ export function BankReconciliation({ workspace, project, result }: { workspace: 
   const acceptAll = () => {
     if (acceptable.length === 0) return;
     if (workspace.changeProject((p) => acceptMatches(p, acceptable), 'Aceptar sugerencias bancarias')) {
-      workspace.notify(`${acceptable.length} movimientos relacionados.`);
+      workspace.notify(`${countOf(acceptable.length, 'movimiento relacionado', 'movimientos relacionados')}.`);
     }
   };
   const reject = (suggestion: MatchSuggestion) => workspace.changeProject((p) => rejectMatch(p, suggestion.movementId, suggestion.operationId), 'Rechazar sugerencia bancaria');
@@ -273,7 +274,7 @@ export function BankReconciliation({ workspace, project, result }: { workspace: 
 
       <section className="panel" aria-label="Movimientos bancarios">
         <p className="panel-note">
-          {bankReconciliation.unmatchedCount} movimientos sin vincular. Importa tu estado bancario CSV con fecha, descripción e importe. El saldo del extracto se debe revisar con su apertura.
+          {countOf(bankReconciliation.unmatchedCount, 'movimiento', 'movimientos')} sin vincular. Importa tu estado bancario CSV con fecha, descripción e importe. El saldo del extracto se debe revisar con su apertura.
         </p>
         {project.bankTransactions.length > 0 ? (
           <div className="table-scroll" tabIndex={0} role="region" aria-label="Tabla con desplazamiento horizontal">

@@ -6,13 +6,15 @@ import { Check, Columns3, FileSearch, FileSpreadsheet, FileText, FolderOpen, Tra
 import { discardDocument, discardDocumentLabel, foreignCfdi, foreignCfdiQuestion } from '../../engine';
 import type { Project, SourceDocument } from '../../engine/types';
 import { repairWorkbook, reviewWorkbook, type WorkbookReview } from '../../practice';
-import { fromBase64 } from '../files/base64';
+import { fromBase64 } from '../../shared/base64';
 import { exportFile } from '../files/exportFile';
 import { DiscardDocumentDialog } from '../dialogs/DiscardDocumentDialog';
 import type { Workspace } from '../workspace/useWorkspace';
 import { formatDateTime } from './common/display';
 import { EmptyState, PageHeader } from './common/Parts';
+import { placeId } from './common/reveal';
 import { StatementColumns } from './StatementColumns';
+import { countOf } from '../../shared/plural';
 
 const TEXT_SHOWN = 18_000;
 
@@ -29,7 +31,7 @@ function Diagnosis({ review }: { review: WorkbookReview }) {
     <section className="diagnosis" aria-label="Diagnóstico del libro">
       <h3>Diagnóstico del libro</h3>
       <p className="panel-note">
-        {review.formulaCount} fórmulas · {review.findings.length} hallazgos
+        {countOf(review.formulaCount, 'fórmula', 'fórmulas')} · {countOf(review.findings.length, 'hallazgo', 'hallazgos')}
       </p>
       {review.findings.length === 0 ? (
         <p>Sin errores detectados en las comprobaciones disponibles. No equivale a una auditoría contable completa.</p>
@@ -117,7 +119,9 @@ export function DocumentsView({ workspace, project }: { workspace: Workspace; pr
       const repaired = await repairWorkbook(fromBase64(document.contentBase64), document.name);
       await exportFile(repaired.data, `${document.name.replace(/\.xlsx$/i, '')}__revisada.xlsx`);
       workspace.keepDiagnosis(document.id, repaired.after);
-      workspace.notify(`${repaired.changes.length} correcciones comprobables. ${repaired.pending.length} observaciones pendientes. El original permanece intacto.`);
+      workspace.notify(
+        `${countOf(repaired.changes.length, 'corrección comprobable', 'correcciones comprobables')}. ${countOf(repaired.pending.length, 'observación pendiente', 'observaciones pendientes')}. El original permanece intacto.`,
+      );
     });
   return (
     <div className="page">
@@ -149,7 +153,7 @@ export function DocumentsView({ workspace, project }: { workspace: Workspace; pr
         ) : (
           <ul className="document-list">
             {project.documents.map((document) => (
-              <li key={document.id}>
+              <li key={document.id} id={placeId('documento', document.id)}>
                 <div className="document-row">
                   <FileText size={20} aria-hidden="true" />
                   <div className="recent-text">

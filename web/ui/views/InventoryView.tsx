@@ -7,6 +7,7 @@ import type { Workspace } from '../workspace/useWorkspace';
 import { decimalOf, formatDate, formatMoney, formatQuantity, isZero } from './common/display';
 import { usePage } from './common/Pager';
 import { EmptyState, PageHeader } from './common/Parts';
+import { countOf } from '../../shared/plural';
 
 function valueOf(quantity: string, unitCost: string): string {
   const [amount, cost] = [decimalOf(quantity), decimalOf(unitCost)];
@@ -145,7 +146,7 @@ export function InventoryView({ workspace, project, result }: { workspace: Works
                 <div className="recent-text">
                   <strong>{asset.name}</strong>
                   <span>
-                    {asset.type === 'amortization' ? 'Amortización' : 'Depreciación'} · {asset.usefulLifeMonths} meses · desde {formatDate(asset.startDate)}
+                    {asset.type === 'amortization' ? 'Amortización' : 'Depreciación'} · {countOf(Number(asset.usefulLifeMonths), 'mes', 'meses')} · desde {formatDate(asset.startDate)}
                   </span>
                 </div>
                 <strong className="number">{formatMoney(asset.cost)}</strong>

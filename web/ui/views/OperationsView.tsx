@@ -9,7 +9,9 @@ import { Decimal } from '../../shared/decimal';
 import type { Workspace } from '../workspace/useWorkspace';
 import { decimalOf, formatDate, formatMoney, formatQuantity } from './common/display';
 import { usePage } from './common/Pager';
+import { placeId } from './common/reveal';
 import { EmptyState, PageHeader } from './common/Parts';
+import { countOf } from '../../shared/plural';
 
 const PAYMENT_LABELS = { credit: 'A crédito', cash: 'Efectivo', bank: 'Bancos' } as const;
 
@@ -20,7 +22,10 @@ export function matchesSearch(operation: Operation, search: string): boolean {
 }
 
 function detailLine(operation: Operation): string {
-  if (operation.productId) return `${operation.productId} · ${operation.quantity ? formatQuantity(operation.quantity) : '—'} unidades`;
+  if (operation.productId) {
+    const quantity = operation.quantity ? formatQuantity(operation.quantity) : '—';
+    return `${operation.productId} · ${quantity} ${quantity === '1' ? 'unidad' : 'unidades'}`;
+  }
   return PAYMENT_LABELS[operation.paymentMethod] ?? '';
 }
 
@@ -158,11 +163,11 @@ export function OperationsView({ workspace, project }: { workspace: Workspace; p
           <h2 id="manual-entries-title">Apertura y asientos manuales</h2>
           <ul className="entry-list">
             {project.manualEntries.map((entry) => (
-              <li key={entry.id}>
+              <li key={entry.id} id={placeId('asiento', entry.id)}>
                 <div className="recent-text">
                   <strong>{entry.concept}</strong>
                   <span>
-                    {formatDate(entry.date)} · {entry.lines.length} movimientos
+                    {formatDate(entry.date)} · {countOf(entry.lines.length, 'movimiento', 'movimientos')}
                   </span>
                 </div>
                 <strong className="number">{formatMoney(entry.lines.reduce((sum, line) => sum.plus(decimalOf(line.debit) ?? 0), new Decimal(0)).toFixed(2))}</strong>

@@ -9,6 +9,7 @@ import { MODE_TEXT } from '../workspace/modes';
 import type { Workspace } from '../workspace/useWorkspace';
 import { formatDate, formatMoney, formatPeriod, isZero } from './common/display';
 import { EmptyState, PageHeader } from './common/Parts';
+import { countOf } from '../../shared/plural';
 
 const INCOME_LIKE = new Set<Operation['type']>(['sale', 'collection', 'contribution']);
 
@@ -36,13 +37,13 @@ function ReviewBanner({ project, workspace }: { project: Project; workspace: Wor
   let title: string;
   let text: string;
   if (errorCount > 0) {
-    title = `${errorCount} pendientes antes de terminar`;
+    title = `${countOf(errorCount, 'pendiente', 'pendientes')} antes de terminar`;
     text = 'Encontramos información o registros que necesitan tu atención.';
   } else if (project.operations.length > 0) {
     title = 'Revisa el alcance de tus resultados';
     text =
       warningCount > 0
-        ? `${warningCount} observaciones para revisar. Los resultados dependen de los documentos incluidos.`
+        ? `${countOf(warningCount, 'observación', 'observaciones')} para revisar. Los resultados dependen de los documentos incluidos.`
         : 'Los reportes reflejan las operaciones confirmadas. Comprueba que el periodo incluya todos sus documentos.';
   } else {
     title = 'Tu proyecto está listo para comenzar';

@@ -13,6 +13,7 @@ import { BankReconciliation } from './BankReconciliation';
 import { ElectronicAccountingPanel } from './settings/ElectronicAccountingPanel';
 import { GoogleSheetsExportButton } from './GoogleSheetsExportButton';
 import { WorkbookExportButton } from './WorkbookExportButton';
+import { countOf } from '../../shared/plural';
 
 const TABS: readonly (readonly [ReportTab, string])[] = [
   ['balanza', 'Balanza'],
@@ -120,7 +121,7 @@ function Journal({ project, result }: { project: Project; result: EngineResult }
     <section className="panel" aria-labelledby="diario-title">
       <header className="report-heading">
         <h2 id="diario-title">Libro diario</h2>
-        <span>{result.entries.length} asientos</span>
+        <span>{countOf(result.entries.length, 'asiento', 'asientos')}</span>
       </header>
       {rows.map((entry) => (
         <article key={entry.id} className="journal-entry" aria-label={entry.concept}>

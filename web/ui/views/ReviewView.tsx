@@ -45,8 +45,8 @@ export function ReviewView({ workspace, project, result }: { workspace: Workspac
         </section>
       ) : (
         <div className="observation-list">
-          {result.issues.map((issue) => (
-            <ObservationCard key={issue.id} issue={issue} onAsk={ask} />
+          {result.issues.map((issue, index) => (
+            <ObservationCard key={issue.id} id={`observacion-${index}`} issue={issue} onAsk={ask} />
           ))}
         </div>
       )}

@@ -9,7 +9,8 @@ import { rolesOfHeader } from '../../import/statement/headers';
 import { statementGridOfFile, type StatementDelimiter } from '../../import/statement/statementFile';
 import { CheckField, SelectField } from '../components/Fields';
 import { errorText } from '../errorText';
-import { fromBase64 } from '../files/base64';
+import { fromBase64 } from '../../shared/base64';
+import { countOf } from '../../shared/plural';
 import type { Workspace } from '../workspace/useWorkspace';
 import { formatDate, formatMoney } from './common/display';
 
@@ -111,7 +112,7 @@ export function StatementColumns({ workspace, project, document, onClose }: { wo
     }, 'Asignar columnas del estado de cuenta');
     if (stored && outcome) {
       const { added, present } = outcome;
-      workspace.notify(`${added} movimientos agregados. ${present} ya estaban en el proyecto.`);
+      workspace.notify(`${countOf(added, 'movimiento agregado', 'movimientos agregados')}. ${present} ${present === 1 ? 'ya estaba' : 'ya estaban'} en el proyecto.`);
       onClose();
     }
   };
@@ -177,7 +178,8 @@ export function StatementColumns({ workspace, project, document, onClose }: { wo
             ) : preview ? (
               <>
                 <p className="panel-note">
-                  {preview.lines.length} movimientos leídos · {preview.pendingRows.length} filas por revisar · {preview.balanceBreaks.length} saldos que no cuadran
+                  {countOf(preview.lines.length, 'movimiento leído', 'movimientos leídos')} · {countOf(preview.pendingRows.length, 'fila', 'filas')} por revisar ·{' '}
+                  {preview.balanceBreaks.length === 1 ? '1 saldo que no cuadra' : `${preview.balanceBreaks.length} saldos que no cuadran`}
                 </p>
                 <table className="data-table compact">
                   <thead>

@@ -127,7 +127,8 @@ export function useWorkspace(start: WorkspaceStart, onSwitchMode: (next: Workspa
         if (cancelled) return;
         const preferred = shown.find((project) => project.id === activeId) ?? shown[0];
         commit(shown, preferred?.id ?? null);
-        if (incompatible > 0) notify(`${incompatible} proyectos tienen un formato no compatible y no se modificaron.`, true);
+        if (incompatible === 1) notify('1 proyecto tiene un formato no compatible y no se modificó.', true);
+        else if (incompatible > 0) notify(`${incompatible} proyectos tienen un formato no compatible y no se modificaron.`, true);
         else if (opening) notify(opening);
       } catch (failure) {
         if (!cancelled) notify(`No se pudieron abrir los proyectos: ${errorText(failure)}`, true);

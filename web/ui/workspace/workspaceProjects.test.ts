@@ -15,4 +15,13 @@ describe('projects a workspace shows', () => {
     expect(incompatible).toBe(2);
     expect(broken.regime).toBe('612');
   });
+
+  it('leaves a reviewed practice to the practice screen and lists the classroom projects', () => {
+    const classroom = createProject('student', 'Práctica de inventarios', '2026-01');
+    const practice = { ...createProject('student', 'Practica1', '2026-01'), studentPractice: { fileName: 'Practica1.xlsx', original: 'UEsDBA==', changes: [], pending: [] } };
+    const withoutWorkbook = { ...createProject('student', 'Sin libro', '2026-01'), studentPractice: { fileName: 'x.xlsx', original: '' } };
+    const { projects, incompatible } = workspaceProjects([practice, classroom, withoutWorkbook], 'student');
+    expect(projects.map((project) => project.name)).toEqual(['Práctica de inventarios', 'Sin libro']);
+    expect(incompatible).toBe(0);
+  });
 });

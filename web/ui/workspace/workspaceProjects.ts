@@ -1,9 +1,12 @@
 // Which stored records a workspace shows: those of its own mode that pass the project
 // check, in the stored order. Records that fail are only counted; they stay stored
-// exactly as they are, so that a later version can still read them.
+// exactly as they are, so that a later version can still read them. A practice (a student
+// project carrying its workbook) belongs to the practice screen: it has no accounting of its
+// own and is not listed among the classroom projects.
 
 import { validateProject } from '../../engine';
 import type { Mode, Project } from '../../engine/types';
+import { readPracticeProject } from '../practice/practiceProjects';
 
 export interface WorkspaceProjects {
   projects: Project[];
@@ -15,6 +18,7 @@ export function workspaceProjects(records: readonly unknown[], mode: Mode): Work
   let incompatible = 0;
   for (const record of records) {
     if ((record as { mode?: unknown } | null)?.mode !== mode) continue;
+    if (readPracticeProject(record)) continue;
     try {
       projects.push(validateProject(record));
     } catch {

@@ -1,4 +1,5 @@
 import { Decimal } from '../../shared/decimal';
+import { ENTRY_KIND_LABELS } from '../../engine/project';
 import type { Account, EntryKind, JournalEntry } from '../../engine/types';
 import { FIRST_ROW, SHEET, STYLE, column, linkCell, ref, round2, toCell, type Cell, type SheetModel } from '../model';
 import type { OperationRow } from './operations';
@@ -24,7 +25,7 @@ const ZERO = new Decimal(0);
 
 /** Column B ("Tipo póliza") of a journal row: what the formulas that set the opening apart compare with. */
 export function entryKindText(kind: EntryKind): string {
-  return kind;
+  return ENTRY_KIND_LABELS[kind] ?? kind;
 }
 
 /** The opening entries' text in column B. */

@@ -1,4 +1,5 @@
 import { Decimal } from '../../shared/decimal';
+import { ACCOUNT_TYPE_LABELS } from '../../engine/project';
 import type { Account } from '../../engine/types';
 import { FIRST_ROW, SHEET, ref, round2, toCell, type Cell, type SheetModel } from '../model';
 import { OPENING_KIND_TEXT, type JournalSheet } from './journal';
@@ -75,7 +76,7 @@ export function ledgerSheets(accounts: readonly Account[], journal: JournalSheet
     balanceRows[r] = [
       account.code,
       account.name,
-      account.type,
+      ACCOUNT_TYPE_LABELS[account.type] ?? account.type,
       { formula: `MAX(0,${openingNet})`, result: toCell(values[0]) },
       { formula: `MAX(0,-${openingNet})`, result: toCell(values[1]) },
       { formula: journalSum('G', r, `<>${OPENING_KIND_TEXT}`), result: toCell(values[2]) },

@@ -1,3 +1,4 @@
+import { ACCOUNT_NATURE_LABELS, ACCOUNT_TYPE_LABELS, SEVERITY_LABELS } from '../../engine/project';
 import type { Account, Issue, SourceDocument, TaxPaper } from '../../engine/types';
 import { FIRST_ROW, SHEET, STYLE, type Cell, type SheetModel } from '../model';
 
@@ -14,7 +15,13 @@ export function chartSheet(accounts: readonly Account[]): SheetModel {
     name: SHEET.chart,
     headers: ['Código', 'Cuenta', 'Tipo', 'Naturaleza', 'Código SAT'],
     widths: [18, 48, 20, 18, 18],
-    rows: listed(accounts, (account) => [account.code, account.name, account.type, account.nature, account.satCode ?? '']),
+    rows: listed(accounts, (account) => [
+      account.code,
+      account.name,
+      ACCOUNT_TYPE_LABELS[account.type] ?? account.type,
+      ACCOUNT_NATURE_LABELS[account.nature] ?? account.nature,
+      account.satCode ?? '',
+    ]),
   };
 }
 
@@ -105,11 +112,11 @@ export const MEXICO_ONLY =
   'Ledgora está diseñada exclusivamente para contabilidad y obligaciones fiscales de México, dentro de los regímenes, ejercicios y módulos indicados.';
 
 export function reviewSheet(issues: readonly Issue[]): SheetModel {
-  const lines: Cell[][] = issues.map((issue) => [issue.severity, issue.code, issue.location ?? null, issue.title, issue.detail, issue.suggestion]);
+  const lines: Cell[][] = issues.map((issue) => [SEVERITY_LABELS[issue.severity] ?? issue.severity, issue.code, issue.location ?? null, issue.title, issue.detail, issue.suggestion]);
   lines.push(
-    ['Información', 'MEXICO_ONLY', null, MEXICO_ONLY, null, null],
+    [SEVERITY_LABELS.info, 'MEXICO_ONLY', null, MEXICO_ONLY, null, null],
     [
-      'Información',
+      SEVERITY_LABELS.info,
       'RECALCULATION',
       null,
       'Las fórmulas incluyen resultados del motor.',

@@ -1,4 +1,5 @@
 import { Decimal } from '../../shared/decimal';
+import { ACCOUNT_TYPE_LABELS } from '../../engine/project';
 import type { AccountType } from '../../engine/types';
 import { FIRST_ROW, SHEET, ref, round2, toCell, type Cell, type SheetModel } from '../model';
 import { TRIAL_BALANCE_COLUMN, type LedgerSheets } from './ledger';
@@ -17,8 +18,9 @@ export interface StatementSheets {
 
 export function statementSheets(ledger: LedgerSheets): StatementSheets {
   const y = ledger.lastAccountRow;
-  const range = (side: Side) => `'Balaza de comprobación'!$${side}$5:$${side}$${y}`;
-  const term = (type: AccountType, side: Side) => `SUMIF('Balaza de comprobación'!$C$5:$C$${y},"${type}",${range(side)})`;
+  const range = (column: string) => ref(SHEET.trialBalance, `$${column}$5:$${column}$${y}`);
+  // The trial balance names each account's type in Spanish, as the catalogue does.
+  const term = (type: AccountType, side: Side) => `SUMIF(${range('C')},"${ACCOUNT_TYPE_LABELS[type]}",${range(side)})`;
   const sum = (type: AccountType, side: Side) =>
     ledger.accounts.reduce((total, row) => (row.account.type === type ? total.plus(side === DEBIT ? row.balanceDebit : row.balanceCredit) : total), ZERO);
   /** S(t, plus) − S(t, minus), with the value it computes. */

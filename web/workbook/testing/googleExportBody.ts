@@ -8,9 +8,8 @@ import { resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { computeProject, createDemoProject, validateProject } from '../../engine';
 import type { Mode, Project } from '../../engine/types';
-import { googleExportTitle } from '../../ui/accounts/googleExport';
 import { buildWorkbook } from '../index';
-import { toGoogleSheets, type GoogleSheet } from '../googleSheets';
+import { googleExportTitle, toGoogleSheets, type GoogleSheet } from '../googleSheets';
 
 export interface GoogleExportBody {
   title: string;

@@ -26,11 +26,11 @@ const SEVERITY_BADGE = {
   info: ['Información', 'badge info'],
 } as const;
 
-export function ObservationCard({ issue, onAsk }: { issue: Issue; onAsk: (issue: Issue) => void }) {
+export function ObservationCard({ issue, onAsk, id }: { issue: Issue; onAsk: (issue: Issue) => void; id?: string }) {
   const titleId = useId();
   const [badge, badgeClass] = SEVERITY_BADGE[issue.severity];
   return (
-    <article className={`observation ${issue.severity}`} aria-labelledby={titleId}>
+    <article id={id} className={`observation ${issue.severity}`} aria-labelledby={titleId}>
       <header>
         <h3 id={titleId}>{issue.title}</h3>
         <span className={badgeClass}>{badge}</span>

@@ -1,13 +1,18 @@
 import { useState } from 'react';
 import { Lock, LockOpen } from 'lucide-react';
+import { closingBlockers } from '../../../engine/periods';
 import type { Project } from '../../../engine/types';
 import { TextField } from '../../components/Fields';
 import type { Workspace } from '../../workspace/useWorkspace';
+import { ClosingBlockers } from './ClosingBlockers';
 import { Panel } from './Panel';
 
 export function PeriodClosingPanel({ workspace, project }: { workspace: Workspace; project: Project }) {
   const [reason, setReason] = useState('');
+  // After a refused closing, what still blocks it, kept current while the user resolves it.
+  const [refused, setRefused] = useState(false);
   const closed = project.closed;
+  const blockers = refused && !closed && workspace.result ? closingBlockers(project, workspace.result) : [];
   return (
     <Panel
       title="Cierre del periodo"
@@ -34,7 +39,9 @@ export function PeriodClosingPanel({ workspace, project }: { workspace: Workspac
             type="button"
             className="button primary"
             onClick={() => {
-              if (workspace.closeActivePeriod()) setReason('');
+              const done = workspace.closeActivePeriod();
+              if (done) setReason('');
+              setRefused(!done);
             }}
           >
             <Lock size={16} aria-hidden="true" />
@@ -42,6 +49,7 @@ export function PeriodClosingPanel({ workspace, project }: { workspace: Workspac
           </button>
         )}
       </div>
+      {blockers.length > 0 ? <ClosingBlockers workspace={workspace} blockers={blockers} /> : null}
     </Panel>
   );
 }

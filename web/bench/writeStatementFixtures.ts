@@ -1,16 +1,16 @@
 // Writes what the desktop window's statement test hands to the page into the folder given as the
 // only argument: the project backup, the statement, the movements it must give and the bundled
 // statement benchmark.
-// Usage: npx tsx import/statement/testing/writeStatementFixtures.ts <folder>
+// Usage: npx tsx bench/writeStatementFixtures.ts <folder>
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { statementBenchScript } from '../../../bench/statementBundle';
-import { scenarioBackup, scenarioStatement } from './reconciliationScenario';
-import { TRUTH } from './statementFixtures';
+import { statementBenchScript } from './statementBundle';
+import { scenarioBackup, scenarioStatement } from '../import/statement/testing/reconciliationScenario';
+import { TRUTH } from '../import/statement/testing/statementFixtures';
 
 const folder = process.argv[2];
 if (!folder) {
-  console.error('uso: npx tsx import/statement/testing/writeStatementFixtures.ts <carpeta>');
+  console.error('uso: npx tsx bench/writeStatementFixtures.ts <carpeta>');
   process.exit(2);
 }
 mkdirSync(folder, { recursive: true });

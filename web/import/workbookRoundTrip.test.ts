@@ -4,8 +4,8 @@ import { computeProject, createProject, inPeriod, isAmountText, isIsoDate } from
 import { randomProjects } from '../engine/testing/arbitraries';
 import type { Operation } from '../engine/types';
 import { Decimal } from '../shared/decimal';
-import { importDocument } from '../import';
-import { workbookBytes } from '.';
+import { importDocument } from './index';
+import { workbookBytes } from '../workbook';
 
 // The Operaciones sheet of an exported workbook is the one the workbook import reads back: the
 // same operations, by id, with the same figures, land in an empty project of the same period.
