@@ -141,12 +141,12 @@ describe('the accounting workbook of the business demonstration', () => {
       'Código', 'Cuenta', 'Tipo', 'Saldo inicial deudor', 'Saldo inicial acreedor', 'Debe', 'Haber', 'Saldo final deudor', 'Saldo final acreedor',
     ]);
     // 102.01 on row 6: the opening from the journal's opening lines, the month's movements from all the others.
-    const opening = `ROUND(SUMIFS('Diario'!$G$5:$G$22,'Diario'!$C$5:$C$22,A6,'Diario'!$B$5:$B$22,"opening")-SUMIFS('Diario'!$H$5:$H$22,'Diario'!$C$5:$C$22,A6,'Diario'!$B$5:$B$22,"opening"),2)`;
+    const opening = `ROUND(SUMIFS('Diario'!$G$5:$G$22,'Diario'!$C$5:$C$22,A6,'Diario'!$B$5:$B$22,"Apertura")-SUMIFS('Diario'!$H$5:$H$22,'Diario'!$C$5:$C$22,A6,'Diario'!$B$5:$B$22,"Apertura"),2)`;
     expect(['D6', 'E6', 'F6', 'G6', 'H6', 'I6'].map((a) => [formulaAt(book, SHEET.trialBalance, a), valueAt(book, SHEET.trialBalance, a)])).toEqual([
       [`MAX(0,${opening})`, 100000],
       [`MAX(0,-${opening})`, 0],
-      [`SUMIFS('Diario'!$G$5:$G$22,'Diario'!$C$5:$C$22,A6,'Diario'!$B$5:$B$22,"<>opening")`, 18560],
-      [`SUMIFS('Diario'!$H$5:$H$22,'Diario'!$C$5:$C$22,A6,'Diario'!$B$5:$B$22,"<>opening")`, 9280],
+      [`SUMIFS('Diario'!$G$5:$G$22,'Diario'!$C$5:$C$22,A6,'Diario'!$B$5:$B$22,"<>Apertura")`, 18560],
+      [`SUMIFS('Diario'!$H$5:$H$22,'Diario'!$C$5:$C$22,A6,'Diario'!$B$5:$B$22,"<>Apertura")`, 9280],
       ["'Esquemas de mayor'!E6", 109280],
       ["'Esquemas de mayor'!F6", 0],
     ]);
