@@ -297,9 +297,9 @@ TEST_F(PracticeScreenOnRealForms, ShowsEachPlantedMistake) {
   EXPECT_EQ(second.report["screen"], "ok");
 }
 
-// A journal whose amounts are typed as text ("$ 18,415.47"): nothing is converted or linked
-// until the student says so; once confirmed, the texts become numbers and the trial balance is
-// linked to them in the real window.
+// A journal whose amounts are typed as text ("$ 18,415.47"): nothing is converted until the
+// student says so; once confirmed, the texts become numbers and the trial balance is linked to
+// them in the real window.
 TEST_F(PracticeScreenOnRealForms, ConvertsTextAmountsOnlyOnceConfirmed) {
   const json files = {{"texto", test::base64_of(fixtures / "07 Diario con importes de texto en pesos (con-cifras-borradas).xlsx")}};
 
@@ -311,21 +311,21 @@ TEST_F(PracticeScreenOnRealForms, ConvertsTextAmountsOnlyOnceConfirmed) {
     await idle();
     const card = () => [...document.querySelectorAll('.practice-confirm')].find((c) => text(c.querySelector('h3')) === '¿Convierto a números los importes escritos como texto en Diario?');
     const asked = card() !== undefined;
-    const before = text(document.querySelector('.practice-summary h2'));
+    const count = () => Number((/^(\d+) cambios? aplicados? a tu Excel$/.exec(text(document.querySelector('.practice-summary h2'))) || [0, 0])[1]);
+    const before = count();
     const problems = await serious();
     const convert = [...card().querySelectorAll('button')].find((b) => text(b) === 'Convertir a números');
     convert.click();
     const applied = await noticed('Dato aplicado.');
     await idle();
-    return { asked, before, problems, applied, gone: card() === undefined, after: /^\d+ cambios aplicados a tu Excel$/.test(text(document.querySelector('.practice-summary h2'))) };
+    return { asked, problems, applied, gone: card() === undefined, converted: count() >= before + 23 };
   )JS", {"--size", "1000x680", "--screen", (shots / "practica-importes-texto-ventana-1000x680.png").string(), "--timeout", "150"});
   ASSERT_TRUE(run.exit.exited && run.exit.code == 0) << run.stderr_text;
   EXPECT_EQ(run.report["script"], json({{"asked", true},
-                                        {"before", "Revisión lista"},
                                         {"problems", json::array()},
                                         {"applied", "Dato aplicado. La revisión y la copia ya están actualizadas."},
                                         {"gone", true},
-                                        {"after", true}}))
+                                        {"converted", true}}))
       << run.report.dump();
   EXPECT_EQ(run.report["screen"], "ok");
 

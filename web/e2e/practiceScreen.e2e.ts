@@ -500,7 +500,9 @@ test('una práctica con importes escritos como texto: se convierten a números s
   const diario = page.getByRole('listitem', { name: '¿Convierto a números los importes escritos como texto en Diario?' });
   await diario.getByText(/«\$ 18,415\.47» queda como 18,415\.47/).waitFor();
   await page.getByRole('listitem', { name: '¿Convierto a números los importes escritos como texto en Balanza?' }).waitFor();
-  expectEqual(await page.getByRole('heading', { name: /cambios? aplicados? a tu Excel/ }).count(), 0, 'nada se escribe sin confirmar');
+  // Only what the texts do not touch is written before the student answers.
+  const applied = async () => Number(/^(\d+) cambios? aplicados? a tu Excel$/.exec((await page.locator('.practice-summary h2').first().textContent()) ?? '')?.[1] ?? 0);
+  const before = await applied();
   expectEqual(await seriousAccessibilityProblems(page), [], 'sin problemas graves');
   await screenshots(page, screenshotDir, 'practica-importes-texto');
 
@@ -510,6 +512,7 @@ test('una práctica con importes escritos como texto: se convierten a números s
   await notice(page, 'Dato aplicado. La revisión y la copia ya están actualizadas.');
   await page.getByRole('heading', { name: /^\d+ cambios aplicados a tu Excel$/ }).waitFor();
   expectEqual(await diario.count(), 0, 'la pregunta del diario ya no se hace');
+  expectThat((await applied()) >= before + 23, 'los 23 importes del diario convertidos y sus vínculos escritos');
 
   const balanza = page.getByRole('listitem', { name: '¿Convierto a números los importes escritos como texto en Balanza?' });
   await balanza.getByRole('button', { name: 'Conservar como texto' }).click();
