@@ -50,7 +50,7 @@ function partialSide(ranges: CellRanges, block: JournalBlock, row: number): Side
 }
 
 /** Text with a digit where an amount belongs; a dash or a word for "nothing" is not one. */
-function isTypedFigure(cell: CellRecord | undefined): boolean {
+export function isTypedFigure(cell: CellRecord | undefined): cell is CellRecord {
   return cell !== undefined && cell.formula === undefined && !isAmountCell(cell) && /\d/.test(cell.value);
 }
 

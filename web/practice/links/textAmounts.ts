@@ -3,7 +3,8 @@ import { cellPosition } from '../formulas/cellAddress';
 import type { CellRecord, WorkbookModel } from '../workbookModel';
 import type { AccountBlock } from './accountBlocks';
 import { readAmountText } from './amountText';
-import { addressOf, cellAt, isAmountCell } from './cellTests';
+import { addressOf, cellAt } from './cellTests';
+import { isTypedFigure } from './journalRows';
 import { money } from './figures';
 import { readingAccountBlocks, type JournalReading } from './journalReading';
 import type { JournalTable } from './journalBlocks';
@@ -25,8 +26,6 @@ export interface TextAmountCell {
 
 const FIGURE_ROLES = ['openingDebit', 'openingCredit', 'movementDebit', 'movementCredit', 'balanceDebit', 'balanceCredit', 'balanceNet', 'openingNet'] as const;
 
-/** Text with a digit where an amount belongs. */
-const isTypedText = (cell: CellRecord | undefined): cell is CellRecord => cell !== undefined && cell.formula === undefined && !isAmountCell(cell) && /\d/.test(cell.value);
 
 interface Table {
   sheet: string;
@@ -34,7 +33,7 @@ interface Table {
 }
 
 function collect(table: Table, cell: CellRecord | undefined): void {
-  if (isTypedText(cell)) table.cells.add(cell);
+  if (isTypedFigure(cell)) table.cells.add(cell);
 }
 
 function journalTables(reading: JournalReading): Table[] {
