@@ -286,17 +286,16 @@ function accountLink(index: JournalIndex, name: string, side: Side, wantedCode: 
 }
 
 /**
- * The link of an account the journal never names, when that absence is proved: nothing is
- * written outside the journal's tables and every one of its lines belongs to another account
- * of the same table, by name or code (`listed`), however its amount is written. The sum it
- * writes is zero today and takes the account's lines if the student adds some.
+ * The link of an account the journal never names, for a caller that has proved every journal
+ * line belongs to another account of the same table, by name or code, however its amount is
+ * written: nothing may be written outside the journal's tables either. The sum it writes is
+ * zero today and takes the account's lines if the student adds some.
  */
-export function absentAccountLink(index: JournalIndex, accountName: string, side: Side, code: string | undefined, listed: (row: JournalRow) => boolean): AccountLink | undefined {
+export function absentAccountLink(index: JournalIndex, accountName: string, side: Side, code: string | undefined): AccountLink | undefined {
   const name = normalizeLabel(accountName);
   const wantedCode = normalizeLabel(code ?? '');
   if (name === '' || index.rows.length === 0 || index.strays.has(name) || (wantedCode !== '' && index.strays.has(wantedCode))) return undefined;
   if (matchingRows(index, name, wantedCode).length > 0 || (wantedCode !== '' && (index.byName.get(name)?.length ?? 0) > 0)) return undefined;
-  if (!index.rows.every(listed)) return undefined;
   const tables = [...index.tableOrder.keys()];
   const label = accountName.trim();
   if (!tables.every((table) => sumsOnlyRows(index, table, table.account, label, new Set()))) return undefined;

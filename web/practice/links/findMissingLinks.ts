@@ -248,11 +248,16 @@ export function findMissingLinks(workbook: WorkbookModel, reading: JournalReadin
     const closing = closingLines(exercise);
     const beforeClosing = block.trialBalance && closing.size > 0 ? takenBeforeClosing(block, exercise, closing) : false;
     const listed = absenceProof(block);
+    let everyLineListed: boolean | undefined;
     // Before the closing entries, an account they move adds only the lines above them.
     const open = beforeClosing === true ? linesBeforeClosing(exercise.journal, closing) : undefined;
     const link = (name: string, side: Side, code: string | undefined) => {
       if (beforeClosing !== false && movedBy(closing, name, code)) return open && buildAccountLink(open, name, side, code);
-      return buildAccountLink(exercise.journal, name, side, code) ?? (listed && absentAccountLink(exercise.journal, name, side, code, listed));
+      const found = buildAccountLink(exercise.journal, name, side, code);
+      if (found || !listed) return found;
+      // Whether every journal line belongs to another row of the table is asked once per table.
+      everyLineListed ??= exercise.journal.rows.every(listed);
+      return everyLineListed ? absentAccountLink(exercise.journal, name, side, code) : undefined;
     };
     for (const p of blockProposals(block, link)) {
       if (sourced || p.code !== 'STUDENT_MISSING_LINK') list.add(p);
